@@ -1,0 +1,3 @@
+#include "frontend/command_line.h"
+
+int main(int argc, char** argv) { return lomix::runCommandLine(argc, argv); }

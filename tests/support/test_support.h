@@ -1,0 +1,64 @@
+// Helpers shared by the tests: temporary working directories and file access.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lomix::test {
+
+// Path of a file under the shared data directory (corpus/, vectors/, ...).
+std::string sharedPath(const std::string& relative);
+
+// Path of a fixture under tests/data/.
+std::string testDataPath(const std::string& relative);
+
+// The built lomix program.
+std::string lomixBinary();
+
+std::vector<std::uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void writeFile(const std::string& path, const std::string& text);
+
+// The first `n` bytes (or all, if shorter) of a shared corpus file.
+std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t n);
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents on destruction. While `enter` is in effect the process works in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Changes the working directory for the lifetime of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& path);
+  ~ScopedWorkingDirectory();
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Result of running a shell command.
+struct CommandResult {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs `command` with /bin/sh in `directory`, feeding `input` on standard input.
+CommandResult runCommand(const std::string& command, const std::string& directory,
+                         const std::string& input = std::string());
+
+}  // namespace lomix::test
