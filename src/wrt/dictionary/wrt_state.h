@@ -40,7 +40,8 @@ struct WrtState {
   WrtState();
 
   // Directory prefix of every dictionary path (path = dictionaryDirectory +
-  // "./" + name). Empty: the current directory.
+  // "./" + name). Empty (the default, platform::programDirectory()): the
+  // current directory. When not empty it ends with '/'.
   std::string dictionaryDirectory;
 
   // --- Word tables -------------------------------------------------------
@@ -49,6 +50,7 @@ struct WrtState {
   std::vector<std::uint8_t> wordLength; // length of word n modulo 256
   std::vector<std::uint8_t> wordStore;  // NUL-terminated word texts, 4-byte aligned
   bool wordArraysAllocated = false;     // wordText/wordLength exist (see buildCodeAlphabet)
+  bool wordCapReached = false;          // reading stopped at maxWords (see loadedWordCount)
   std::vector<std::int32_t> wordHashTable;  // 2^21 slots: word number or 0
 
   // --- Charsets (k = 0..5, positions from 1) -----------------------------
@@ -66,6 +68,13 @@ struct WrtState {
   std::int32_t codeBytes[256] = {};
   std::int32_t codeIndex[256] = {};
   int maxWords = kMaxWords;
+  // Code layout: one-byte codes (and values of a final byte), values of a
+  // middle byte, first lead position of three-byte codes, words per
+  // three-byte lead byte. Set again by buildCodeAlphabet.
+  int finalCodeValues = 80;
+  int middleCodeValues = 32;
+  int threeByteLeadStart = 112;
+  int wordsPerThreeByteLead = 2560;
 
   // --- Text test ----------------------------------------------------------
   std::int32_t byteCounts[256] = {};

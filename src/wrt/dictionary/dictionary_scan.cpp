@@ -1,0 +1,139 @@
+#include "wrt/dictionary/dictionary_scan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "wrt/dictionary/dictionary_loader.h"
+
+namespace lomix {
+
+namespace {
+
+constexpr int kProbeWordsPerDictionary = 250;
+
+// The name with A..Z lowered, and every other upper-case letter of charset 0
+// replaced by its lower-case form (the charset tables as they stand).
+std::string lowerName(const WrtState& state, const std::string& name) {
+  std::string lowered = name;
+  for (char& ch : lowered) {
+    const unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 'A' && b <= 'Z') {
+      ch = static_cast<char>(b + 32);
+    } else if (const std::int32_t p = state.upperIndex[0][b]; p > 0) {
+      ch = static_cast<char>(state.lowerChar[0][p] & 0xFF);
+    }
+  }
+  return lowered;
+}
+
+// A probe-word line: its bytes up to the first byte below 32, then one more
+// byte after a carriage return. False when the end of the file cut it off.
+bool readProbeLine(std::FILE* file, std::string& word) {
+  word.clear();
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c < 32) {
+      if (c == 13) std::fgetc(file);
+      return true;
+    }
+    word.push_back(static_cast<char>(c));
+  }
+  return false;
+}
+
+// Reads the probe words of one dictionary file (positioned after its charset
+// lines) and adds them, with their forms in charsets 1 to 4.
+void addProbeWords(WrtState& state, std::FILE* file, int index) {
+  std::int32_t counter = index * kProbeNumbersPerDictionary;
+  std::string word;
+  for (int taken = 0; readProbeLine(file, word);) {
+    addProbeWord(state, word, counter);
+    if (++taken == kProbeWordsPerDictionary) break;
+    const bool hasLetter = std::any_of(word.begin(), word.end(), [&](char ch) {
+      return state.lowerIndex[0][static_cast<unsigned char>(ch)] > 0;
+    });
+    if (!hasLetter) continue;
+    for (int p = 1; p <= 4; ++p) {
+      if (state.lowerEnd[p] <= 1) continue;
+      std::string variant = word;
+      for (char& ch : variant) {
+        const std::int32_t f = state.lowerIndex[0][static_cast<unsigned char>(ch)];
+        if (f > 0) ch = static_cast<char>(state.lowerChar[p][f] & 0xFF);
+      }
+      addProbeWord(state, variant, counter);
+    }
+  }
+}
+
+}  // namespace
+
+bool isShortDictionaryName(const std::string& name) {
+  static constexpr char kShortPrefix[] = "temp_VELD_dict_sh";
+  if (name.size() < static_cast<std::size_t>(kShortPrefixLength)) return false;
+  for (int i = 0; i < kShortPrefixLength; ++i) {
+    unsigned char x = static_cast<unsigned char>(name[i]);
+    unsigned char y = static_cast<unsigned char>(kShortPrefix[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void addProbeWord(WrtState& state, const std::string& word, std::int32_t& counter) {
+  state.probeWords.emplace(word, counter);
+  ++counter;
+}
+
+void scanDictionaries(WrtState& state, const std::string& directory) {
+  std::fill(std::begin(state.dictionaryLetter), std::end(state.dictionaryLetter), 0);
+  state.probeWords.clear();
+  state.chosenHits = 0;
+  state.dictionaryCount = 0;
+  state.dictionaryNames.clear();
+
+  for (const std::string& name : platform::listDirectory(directory, kDictionaryPattern)) {
+    const std::string path = directory + name;
+    if (state.dictionaryCount == kMaxDictionaries) {
+      std::printf("Too many dictionaries, %s ignored\n", path.c_str());
+      continue;
+    }
+    if (path.size() > kMaxDictionaryPath) {
+      std::printf("Dictionary path too long, %s ignored\n", path.c_str());
+      continue;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) continue;
+    const std::string lowered = lowerName(state, name);
+
+    for (int k = 0; k < kCharsetCount; ++k) {
+      std::fill(std::begin(state.lowerIndex[k]), std::end(state.lowerIndex[k]), 0);
+      std::fill(std::begin(state.lowerChar[k]), std::end(state.lowerChar[k]), 0);
+    }
+    skipLine(file);
+    std::uint8_t letters[256] = {};
+    bool fits = true;
+    for (int k = 0; k < kCharsetCount; ++k) {
+      skipLine(file);
+      state.lowerEnd[k] = 1;
+      if (readCharsetLine(state, file, state.lowerEnd[k], state.lowerIndex[k], state.lowerChar[k],
+                          letters)
+              .tooLong)
+        fits = false;
+    }
+    if (!fits) {
+      std::printf("Bad charset in %s (a line has more than 255 letters), ignored\n", path.c_str());
+      std::fclose(file);
+      continue;
+    }
+    for (int b = 0; b < 256; ++b)
+      if (letters[b]) state.dictionaryLetter[b] = 1;
+
+    state.dictionaryNames.push_back(lowered);
+    addProbeWords(state, file, state.dictionaryCount);
+    std::fclose(file);
+    ++state.dictionaryCount;
+  }
+}
+
+}  // namespace lomix

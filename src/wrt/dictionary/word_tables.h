@@ -1,0 +1,64 @@
+// The numbered word list of the loaded dictionaries: storing words (with the
+// three-probe hash table that drops duplicates), looking them up, the code
+// alphabet and the layout that turns a word number into one to three code
+// bytes. All state lives in WrtState (wordCount, wordText, wordLength,
+// wordStore, wordHashTable, the code alphabet tables and the code layout).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstddef>
+
+#include "wrt/dictionary/wrt_state.h"
+
+namespace lomix {
+
+// Hash of a word: h = h * 23 + byte over the bytes (32-bit, wrapping), low
+// 21 bits. Always below 2^21.
+std::uint32_t wordHash(const std::uint8_t* bytes, int length);
+
+// The number of the stored word equal to the `length` bytes, or 0 for none.
+// Probes the same three slots as adding a word; numbers above maxWords count
+// as none, and so does any length above 255.
+int findWord(const WrtState& state, const std::uint8_t* bytes, int length);
+
+// Releases wordText, wordLength and wordStore; wordCount becomes 0.
+void freeWords(WrtState& state);
+
+// Builds reservedByte, codeByteAllowed, codeBytes and codeIndex from
+// wrtOptions, selectedCharset and the charset tables. With useDictionary it
+// also sets maxWords and the code layout and allocates wordText and
+// wordLength (wordArraysAllocated tells whether that worked).
+void buildCodeAlphabet(WrtState& state);
+
+// Outcome of readWords.
+struct ReadWordsResult {
+  std::size_t storePosition = 0;  // store position after the last word stored
+  bool wordTooLong = false;       // a word of more than 255 bytes stopped the reading
+};
+
+// Reads word lines from the file's current position into wordStore (from
+// `storePosition` on, growing the store as needed), numbering them from
+// wordCount on. Stops at the end of the file, when the word numbered
+// maxWords has been stored, or when `limit` words have been numbered in this
+// call. A word ended by the end of the file is not stored. With
+// selectedCharset 5 the letters of charset 0 are converted to charset 5 as
+// they are read. Requires the word arrays (buildCodeAlphabet).
+ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
+                          int limit);
+
+// Number of words the decoder may refer to: wordCount when the cap ended the
+// reading, otherwise wordCount - 1; 0 with no dictionary.
+int loadedWordCount(const WrtState& state);
+
+// Text (NUL-terminated) and length (modulo 256) of stored word n, 1 <= n <=
+// maxWords; null / 0 when there is no such entry.
+const std::uint8_t* wordBytes(const WrtState& state, int n);
+int wordLengthOf(const WrtState& state, int n);
+
+// Code bytes of word number n by the code layout: 1..80 one byte, 81..3920
+// two, 3921..44880 three. Returns how many were written to `out`; 0 for a
+// number outside 1..44880.
+int encodeWordNumber(const WrtState& state, int n, std::uint8_t out[3]);
+
+}  // namespace lomix
