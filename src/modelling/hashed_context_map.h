@@ -1,0 +1,89 @@
+// Bit histories for several hashed contexts at once. For each context (a
+// 32-bit hash set by its owner once per byte) a table of 64-byte buckets holds
+// one 7-byte slot per group of bits of the following byte (bits 7-6, 5-3, 2-0),
+// each with the bit histories of its bits, and the first group's slot also a
+// run record: the byte that last followed the context and how often it
+// repeated. Per bit, mix() advances the histories with the coded bit, finds
+// those for the next bit and adds 6 inputs per context (5 with plain
+// checksums) to the mixer.
+//
+// Bucket: bytes 0-13 seven 16-bit checksums, byte 14 recency (low nibble the
+// slot used last, high nibble the one before), bytes 15-63 seven slots.
+// Locations in the table are byte offsets from its start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "modelling/aligned_array.h"
+#include "modelling/history_state.h"
+#include "modelling/logit_mixer.h"
+#include "modelling/model_context.h"
+
+namespace lomix {
+
+enum class ChecksumMode {
+  Indexed,  // low 3 checksum bits replaced by the context index; 6 inputs
+  Plain,    // the top 16 bits of the hash; 5 inputs
+};
+
+class HashedContextMap {
+ public:
+  HashedContextMap() = default;
+  HashedContextMap(const HashedContextMap&) = delete;
+  HashedContextMap& operator=(const HashedContextMap&) = delete;
+
+  // tableBytes: a power of two, at least 64. All history and slot locations
+  // start at slot 0 of bucket 0, every run location at that slot's run count.
+  void create(ModelContext& run, std::size_t tableBytes, int contexts, ChecksumMode mode);
+  bool created() const { return contexts_ > 0; }
+
+  // Registers the next context of the current byte (only at bit position 0,
+  // before mix, once per context in a fixed order).
+  void set(std::uint32_t cx);
+
+  // Adds the inputs for the next bit; returns how many contexts have a
+  // non-empty history for it.
+  int mix(LogitMixer& mixer);
+
+  // Inputs added per context.
+  int inputsPerContext() const { return mode_ == ChecksumMode::Indexed ? 6 : 5; }
+  int contextCount() const { return contextCount_; }
+  int capacity() const { return contexts_; }
+
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // Inspection for tests: the table bytes and the per-context locations.
+  std::uint8_t* table() { return reinterpret_cast<std::uint8_t*>(buckets_.data()); }
+  std::size_t tableBytes() const { return static_cast<std::size_t>(bucketMask_ + 1) * 64; }
+  std::uint32_t contextHash(int i) const { return contextHash_[i]; }
+  std::uint32_t historyLocation(int i) const { return historyPtr_[i]; }
+  std::uint32_t slotLocation(int i) const { return slotPtr_[i]; }
+  std::uint32_t runLocation(int i) const { return runPtr_[i]; }
+  // Looks up context i with partial-byte value v exactly as mix does
+  // (changing recency and replacing a slot if needed); returns the slot start.
+  std::uint32_t lookup(int i, int v);
+
+ private:
+  struct Bucket {
+    std::uint16_t checksum[7];
+    std::uint8_t recency;
+    std::uint8_t slots[49];
+  };
+  static_assert(sizeof(Bucket) == 64, "a bucket is one cache line");
+
+  ModelContext* run_ = nullptr;
+  int contexts_ = 0;
+  ChecksumMode mode_ = ChecksumMode::Indexed;
+  std::uint32_t bucketMask_ = 0;
+  AlignedArray<Bucket, 64> buckets_;
+  AlignedArray<std::uint32_t, 1> historyPtr_;
+  AlignedArray<std::uint32_t, 1> slotPtr_;
+  AlignedArray<std::uint32_t, 1> contextHash_;
+  AlignedArray<std::uint32_t, 1> runPtr_;
+  std::unique_ptr<std::uint16_t[]> checksum_;  // per context, from its hash
+  std::unique_ptr<HistoryMap[]> maps_;
+  int contextCount_ = 0;
+};
+
+}  // namespace lomix

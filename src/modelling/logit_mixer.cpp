@@ -1,0 +1,65 @@
+#include "modelling/logit_mixer.h"
+
+#include "modelling/numeric_tables.h"
+
+namespace lomix {
+
+void LogitMixer::create(MemoryMeter& meter, int inputs, int weightSets, int selectors, int initialWeight) {
+  capacity_ = (inputs + 7) & ~7;
+  weightSets_ = weightSets;
+  selectors_ = selectors;
+  kernels_ = &bestMixerKernels();
+  inputs_.create(meter, static_cast<std::size_t>(capacity_));
+  weights_.create(meter, static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets));
+  selected_.create(meter, static_cast<std::size_t>(selectors));
+  outputs_.create(meter, static_cast<std::size_t>(selectors));
+  const std::size_t weightCount = static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets);
+  for (std::size_t i = 0; i < weightCount; ++i) weights_[i] = static_cast<std::int16_t>(initialWeight);
+  for (int i = 0; i < selectors; ++i) outputs_[i] = 2048;
+  selectedCount_ = 0;
+  selectorBase_ = 0;
+  inputCount_ = 0;
+  lastOutput_ = 0;
+  if (selectors > 1) {
+    final_ = std::make_unique<LogitMixer>();
+    final_->create(meter, selectors, 1, 1, 32767);
+  }
+}
+
+void LogitMixer::setKernels(const MixerKernels& kernels) {
+  kernels_ = &kernels;
+  if (final_) final_->setKernels(kernels);
+}
+
+void LogitMixer::update(int codedBit) {
+  for (int i = 0; i < selectedCount_; ++i) {
+    const int err = ((codedBit << 12) - outputs_[i]) * 7;
+    kernels_->trainWeights(inputs_.data(), weights(selected_[i]), inputCount_, err);
+  }
+  inputCount_ = 0;
+  selectedCount_ = 0;
+  selectorBase_ = 0;
+}
+
+int LogitMixer::mix(int codedBit) {
+  while ((inputCount_ & 7) != 0) add(0);
+  if (final_) {
+    LogitMixer& f = *final_;
+    f.kernels_->trainWeights(f.inputs_.data(), f.weights_.data(), f.inputCount_,
+                             ((codedBit << 12) - f.lastOutput_) * 2);
+    f.inputCount_ = 0;
+    for (int i = 0; i < selectedCount_; ++i) {
+      const int d = kernels_->dotProduct(inputs_.data(), weights(selected_[i]), inputCount_);
+      const int x = shiftRightArithmetic(toInt32(static_cast<std::uint32_t>(d) * 5u), 8);
+      outputs_[i] = logistic(x);
+      f.add(x);
+    }
+    return f.mix(codedBit);
+  }
+  const int d = kernels_->dotProduct(inputs_.data(), weights_.data(), inputCount_);
+  const int p = logistic(shiftRightArithmetic(toInt32(static_cast<std::uint32_t>(d) * 15u), 13));
+  lastOutput_ = p;
+  return p;
+}
+
+}  // namespace lomix

@@ -1,0 +1,131 @@
+#include "modelling/mixer_kernels.h"
+
+#include <emmintrin.h>
+#include <immintrin.h>
+
+#include "modelling/bits.h"
+
+namespace lomix {
+
+namespace {
+
+inline int paddedLength(int n) { return (n + 7) & ~7; }
+
+inline int saturate16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+
+int dotProductScalar(const std::int16_t* x, const std::int16_t* w, int n) {
+  const int end = paddedLength(n);
+  std::uint32_t sum = 0;
+  for (int j = 0; j < end; j += 2) {
+    // Products fit in 32 bits; their sum wraps only for four values of -32768.
+    const std::uint32_t pair = static_cast<std::uint32_t>(x[j] * w[j]) + static_cast<std::uint32_t>(x[j + 1] * w[j + 1]);
+    sum += static_cast<std::uint32_t>(shiftRightArithmetic(toInt32(pair), 8));
+  }
+  return toInt32(sum);
+}
+
+void trainWeightsScalar(const std::int16_t* x, std::int16_t* w, int n, int err) {
+  const int end = paddedLength(n);
+  const int e = toInt16(err);
+  for (int j = 0; j < end; ++j) {
+    const int a = saturate16(x[j] + x[j]);
+    const int b = shiftRightArithmetic(a * e, 16);
+    const int d = shiftRightArithmetic(b + 1, 1);
+    w[j] = static_cast<std::int16_t>(saturate16(w[j] + d));
+  }
+}
+
+int dotProductSse2(const std::int16_t* x, const std::int16_t* w, int n) {
+  const int end = paddedLength(n);
+  __m128i sum = _mm_setzero_si128();
+  for (int j = 0; j < end; j += 8) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + j));
+    sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_madd_epi16(xv, wv), 8));
+  }
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(sum);
+}
+
+void trainWeightsSse2(const std::int16_t* x, std::int16_t* w, int n, int err) {
+  const int end = paddedLength(n);
+  const __m128i e = _mm_set1_epi16(toInt16(err));
+  const __m128i one = _mm_set1_epi16(1);
+  for (int j = 0; j < end; j += 8) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    __m128i wv = _mm_loadu_si128(reinterpret_cast<__m128i*>(w + j));
+    const __m128i a = _mm_adds_epi16(xv, xv);
+    const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, e), one), 1);
+    wv = _mm_adds_epi16(wv, d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + j), wv);
+  }
+}
+
+__attribute__((target("avx2"))) int dotProductAvx2(const std::int16_t* x, const std::int16_t* w, int n) {
+  const int end = paddedLength(n);
+  __m256i sum = _mm256_setzero_si256();
+  int j = 0;
+  for (; j + 16 <= end; j += 16) {
+    const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j));
+    const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + j));
+    sum = _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_madd_epi16(xv, wv), 8));
+  }
+  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  if (j < end) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + j));
+    s = _mm_add_epi32(s, _mm_srai_epi32(_mm_madd_epi16(xv, wv), 8));
+  }
+  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(s);
+}
+
+__attribute__((target("avx2"))) void trainWeightsAvx2(const std::int16_t* x, std::int16_t* w, int n, int err) {
+  const int end = paddedLength(n);
+  const std::int16_t e16 = toInt16(err);
+  const __m256i e = _mm256_set1_epi16(e16);
+  const __m256i one = _mm256_set1_epi16(1);
+  int j = 0;
+  for (; j + 16 <= end; j += 16) {
+    const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j));
+    __m256i wv = _mm256_loadu_si256(reinterpret_cast<__m256i*>(w + j));
+    const __m256i a = _mm256_adds_epi16(xv, xv);
+    const __m256i d = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(a, e), one), 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + j), _mm256_adds_epi16(wv, d));
+  }
+  if (j < end) {
+    const __m128i e8 = _mm_set1_epi16(e16);
+    const __m128i one8 = _mm_set1_epi16(1);
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    __m128i wv = _mm_loadu_si128(reinterpret_cast<__m128i*>(w + j));
+    const __m128i a = _mm_adds_epi16(xv, xv);
+    const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, e8), one8), 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + j), _mm_adds_epi16(wv, d));
+  }
+}
+
+const MixerKernels kScalar = {"scalar", dotProductScalar, trainWeightsScalar};
+const MixerKernels kSse2 = {"sse2", dotProductSse2, trainWeightsSse2};
+const MixerKernels kAvx2 = {"avx2", dotProductAvx2, trainWeightsAvx2};
+
+bool cpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+const MixerKernels& scalarMixerKernels() { return kScalar; }
+const MixerKernels& sse2MixerKernels() { return kSse2; }
+const MixerKernels* avx2MixerKernels() {
+  static const bool has = cpuHasAvx2();
+  return has ? &kAvx2 : nullptr;
+}
+const MixerKernels& bestMixerKernels() {
+  static const MixerKernels& best = avx2MixerKernels() != nullptr ? *avx2MixerKernels() : kSse2;
+  return best;
+}
+
+}  // namespace lomix

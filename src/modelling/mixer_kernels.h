@@ -1,0 +1,39 @@
+// The mixer's two vector kernels over rows of 16-bit values whose length is a
+// multiple of 8 (a shorter n is rounded up: the rows are padded). Scalar
+// reference, SSE2 and AVX2 variants give identical integers; the fastest the
+// CPU supports is chosen once per process.
+#pragma once
+
+#include <cstdint>
+
+namespace lomix {
+
+// Sum over pairs j, j+1 of ((x[j]*w[j] + x[j+1]*w[j+1]) >> 8), each pair sum
+// in wrapping signed 32 bits, the shift arithmetic, the total modulo 2^32.
+using DotProductKernel = int (*)(const std::int16_t* x, const std::int16_t* w, int n);
+
+// w[j] += ((sat16(2*x[j]) * e >> 16) + 1) >> 1 with saturation, e = err kept
+// to 16 bits.
+using TrainWeightsKernel = void (*)(const std::int16_t* x, std::int16_t* w, int n, int err);
+
+struct MixerKernels {
+  const char* name;
+  DotProductKernel dotProduct;
+  TrainWeightsKernel trainWeights;
+};
+
+const MixerKernels& scalarMixerKernels();
+const MixerKernels& sse2MixerKernels();
+// Null when the CPU lacks AVX2.
+const MixerKernels* avx2MixerKernels();
+// The variant used by the mixer: AVX2 if present, else SSE2.
+const MixerKernels& bestMixerKernels();
+
+inline int dotProduct(const std::int16_t* x, const std::int16_t* w, int n) {
+  return bestMixerKernels().dotProduct(x, w, n);
+}
+inline void trainWeights(const std::int16_t* x, std::int16_t* w, int n, int err) {
+  bestMixerKernels().trainWeights(x, w, n, err);
+}
+
+}  // namespace lomix

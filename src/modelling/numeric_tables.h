@@ -1,0 +1,27 @@
+// Exact integer conversions between 12-bit probabilities and the logit domain
+// (-2047..2047), and a table of scaled base-2 logarithms. The tables are
+// constants computed at compile time, shared by every run of the process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lomix {
+
+namespace tables {
+extern const std::array<std::int32_t, 33> logisticPoints;  // one per multiple of 128 from -2048
+extern const std::array<std::int16_t, 4096> logit;
+extern const std::array<std::uint8_t, 65536> log16;
+}  // namespace tables
+
+// Probability (0..4095) of a logit-domain value; clamps outside -2047..2047.
+int logistic(int x);
+
+// Smallest x in -2047..2047 with logistic(x) >= p, for p in 0..4095
+// (logit(4095) = 2047).
+inline int logit(int p) { return tables::logit[static_cast<unsigned>(p)]; }
+
+// About 16*log2(n) for n in 0..65535; log16(0) = log16(1) = 0.
+inline int log16(int n) { return tables::log16[static_cast<unsigned>(n)]; }
+
+}  // namespace lomix

@@ -1,0 +1,60 @@
+// The per-bit driver of all modelling: trains the mixer with the bit just
+// coded, lets the match predictor, the order-n hashed context map, three run
+// tables and (level 4 and up) the text models add their inputs, chooses the
+// six weight sets and mixes. Owns those models; all are created on the first
+// call and kept for the run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "modelling/hashed_context_map.h"
+#include "modelling/logit_mixer.h"
+#include "modelling/model_context.h"
+#include "models/match_predictor.h"
+#include "models/run_table.h"
+#include "models/text_models.h"
+
+namespace lomix {
+
+class ContextModelSet {
+ public:
+  explicit ContextModelSet(ModelContext& run) : run_(run) {}
+  ContextModelSet(const ContextModelSet&) = delete;
+  ContextModelSet& operator=(const ContextModelSet&) = delete;
+
+  // The probability (0..4095) that the next bit is 1. Called once per bit
+  // after the coding state has advanced.
+  int predict();
+
+  static constexpr int kMixerInputs = 443;
+  static constexpr int kWeightSets = 10624;
+  static constexpr int kSelectors = 6;
+  static constexpr int kOrderContexts = 7;
+
+  // Inspection for tests.
+  std::uint32_t orderHash(int k) const { return orderHash_[k]; }
+  int knownOrder() const { return knownOrder_; }
+  LogitMixer& mixer() { return mixer_; }
+  RunTable& runTable(int i) { return runTables_[i]; }
+  HashedContextMap& orderMap() { return orderMap_; }
+  MatchPredictor& matchPredictor() { return match_; }
+  bool created() const { return created_; }
+
+ private:
+  void createModels();
+  void startByte();
+  void selectWeightSets();
+
+  ModelContext& run_;
+  bool created_ = false;
+  LogitMixer mixer_;
+  HashedContextMap orderMap_;
+  RunTable runTables_[3];
+  MatchPredictor match_;
+  std::unique_ptr<TextModels> text_;
+  std::uint32_t orderHash_[14] = {};
+  int knownOrder_ = 0;
+};
+
+}  // namespace lomix

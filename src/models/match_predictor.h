@@ -1,0 +1,38 @@
+// Finds the most recent earlier place where the last bytes occurred (by a
+// hash of them) and predicts that the byte which followed there follows
+// again, with a strength growing with the match length. Adds two inputs.
+#pragma once
+
+#include <cstdint>
+
+#include "modelling/aligned_array.h"
+#include "modelling/logit_mixer.h"
+#include "modelling/model_context.h"
+
+namespace lomix {
+
+class MatchPredictor {
+ public:
+  // Table of 2^(16+level) history positions (0 = none).
+  void create(ModelContext& run);
+  bool created() const { return run_ != nullptr; }
+
+  // Once per bit after the coding state advanced.
+  void predict(LogitMixer& mixer);
+
+  int matchLength() const { return matchLength_; }
+  int matchPtr() const { return matchPtr_; }
+  std::uint32_t matchHash() const { return matchHash_; }
+
+  static constexpr int kMaxLength = 2047;
+
+ private:
+  ModelContext* run_ = nullptr;
+  AlignedArray<std::uint32_t, 1> table_;
+  std::uint32_t mask_ = 0;
+  std::uint32_t matchHash_ = 0;
+  int matchPtr_ = 0;
+  int matchLength_ = 0;
+};
+
+}  // namespace lomix

@@ -1,0 +1,43 @@
+// A hash table of 4-byte records (16-bit checksum, 8-bit count with 0 for
+// empty, the byte that followed) remembering which byte followed a context
+// and how many times in a row. A bucket is the 7 records from the hash's index
+// on, not wrapped at the end: 6 spare records follow the table.
+#pragma once
+
+#include <cstdint>
+
+#include "modelling/aligned_array.h"
+
+namespace lomix {
+
+class RunTable {
+ public:
+  // records: a power of two. Counted 4*records + 64 bytes. The current record
+  // becomes the one for hash 0.
+  void create(MemoryMeter& meter, std::uint32_t records);
+  bool created() const { return mask_ != 0; }
+
+  // The record for h, moved to the front of its bucket (index of its first
+  // byte in the table). Replaces the lower-count of the last two records when
+  // the bucket has no match and no empty record.
+  std::uint32_t lookup(std::uint32_t h);
+
+  // Counts c after the current record (restarting at 1 on a different byte),
+  // then makes the record for h current.
+  void next(int c, std::uint32_t h);
+
+  int count() const { return bytes_[current_ + 2]; }
+  int byte() const { return bytes_[current_ + 3]; }
+  std::uint32_t current() const { return current_; }
+  std::uint8_t* bytes() { return bytes_.data(); }
+  std::uint32_t records() const { return mask_ + 1; }
+
+  static constexpr int kSpareRecords = 6;
+
+ private:
+  AlignedArray<std::uint8_t, 64> bytes_;
+  std::uint32_t mask_ = 0;
+  std::uint32_t current_ = 0;  // byte offset of the current record
+};
+
+}  // namespace lomix
