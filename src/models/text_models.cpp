@@ -2,8 +2,16 @@
 
 namespace lomix {
 
-TextModels::TextModels(ModelContext& run) : run_(run) {}
+TextModels::TextModels(ModelContext& run) {
+  word_.create(run);
+  sparse_.create(run);
+  smallTable_.create(run);
+}
 
-void TextModels::predict(LogitMixer& /*mixer*/) {}
+void TextModels::predict(LogitMixer& mixer) {
+  word_.predict(mixer);
+  sparse_.predict(mixer, word_);
+  smallTable_.predict(mixer);
+}
 
 }  // namespace lomix

@@ -1,0 +1,41 @@
+// A table of adaptive probabilities indexed directly by a small context and
+// the partial byte: each context owns a block of 256 16-bit entries (chance of
+// a 1 times 65536, all 32768 at start), one per partial-byte value. Per bit the
+// entry read for the previous bit is trained and the entry for the next bit
+// gives one mixer input. Entries stay within 256..65281.
+#pragma once
+
+#include <cstdint>
+
+#include "modelling/aligned_array.h"
+#include "modelling/logit_mixer.h"
+
+namespace lomix {
+
+class DirectMap {
+ public:
+  // entries: a multiple of 256 (counted 2*entries bytes, no alignment).
+  void create(MemoryMeter& meter, std::uint32_t entries);
+  bool created() const { return entries_ != 0; }
+
+  // Chooses the block of the context; only the low bits of cx that fit in
+  // entries/256 blocks are used.
+  void setContext(std::uint32_t cx) { base_ = (cx * 256u) & (entries_ - 256u); }
+
+  // Trains the entry read last with codedBit, then reads the entry of
+  // partialByte in the current block and adds its logit / 4.
+  void mix(LogitMixer& mixer, int codedBit, int partialByte);
+
+  std::uint32_t entries() const { return entries_; }
+  std::uint32_t base() const { return base_; }
+  std::uint32_t current() const { return current_; }
+  int entry(std::uint32_t i) const { return table_[i]; }
+
+ private:
+  AlignedArray<std::uint16_t, 1> table_;
+  std::uint32_t entries_ = 0;
+  std::uint32_t base_ = 0;
+  std::uint32_t current_ = 0;
+};
+
+}  // namespace lomix

@@ -1,0 +1,47 @@
+// Sixteen low-order contexts in five small hashed context maps with plain
+// checksums (8 KiB to 128 KiB, the same at every level; 80 inputs): the last
+// one to three bytes under masks and shifts, the position modulo 4, the marked
+// class history, how far back the last byte occurred before, and the
+// logarithmic distance to the last occurrence of the last two bytes. Owns the
+// maps and the two last-seen tables (not counted as model memory).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "modelling/hashed_context_map.h"
+#include "modelling/logit_mixer.h"
+#include "modelling/model_context.h"
+
+namespace lomix {
+
+class SmallTableModel {
+ public:
+  static constexpr int kMaps = 5;
+  static constexpr int kContexts = 16;
+
+  void create(ModelContext& run);
+  bool created() const { return run_ != nullptr; }
+
+  // Once per bit: at bit position 0 sets the contexts; every bit mixes the
+  // five maps in order.
+  void predict(LogitMixer& mixer);
+
+  // Logarithmic bucket of a distance e: log16(e) below 2^16, then
+  // log16 of its top 16 bits plus 128 below 2^24, plus 256 above.
+  static int distanceBucket(std::uint32_t e);
+
+  std::uint32_t contextValue(int i) const { return contexts_[i]; }
+  HashedContextMap& map(int i) { return maps_[i]; }
+
+ private:
+  void startByte();
+
+  ModelContext* run_ = nullptr;
+  HashedContextMap maps_[kMaps];
+  std::vector<std::uint32_t> lastSeen_;      // per byte value
+  std::vector<std::uint32_t> pairLastSeen_;  // per pair of bytes
+  std::uint32_t contexts_[kContexts] = {};
+};
+
+}  // namespace lomix

@@ -1,0 +1,44 @@
+// Contexts that skip or blur the most recent bytes: the high bits of the last
+// three or four bytes, single bytes one to four places back, the letter
+// history, byte classes, words since the sentence end and the column after a
+// space. Six masked contexts in a hashed context map of 2^(17+level) bytes
+// (36 inputs) and nine direct maps (9 inputs). Reads the word model's state of
+// the same bit, so it runs after it.
+#pragma once
+
+#include <cstdint>
+
+#include "modelling/hashed_context_map.h"
+#include "modelling/logit_mixer.h"
+#include "modelling/model_context.h"
+#include "models/direct_map.h"
+#include "models/word_model.h"
+
+namespace lomix {
+
+class SparseModel {
+ public:
+  static constexpr int kContexts = 6;
+  static constexpr int kDirectMaps = 9;
+
+  void create(ModelContext& run);
+  bool created() const { return run_ != nullptr; }
+
+  // Once per bit, after the word model: at bit position 0 sets the contexts;
+  // every bit mixes the hashed map and then the direct maps in order.
+  void predict(LogitMixer& mixer, const WordModel& word);
+
+  std::uint32_t contextValue(int i) const { return contexts_[i]; }
+  DirectMap& directMap(int i) { return direct_[i]; }
+  HashedContextMap& map() { return map_; }
+
+ private:
+  void startByte(const WordModel& word);
+
+  ModelContext* run_ = nullptr;
+  HashedContextMap map_;
+  DirectMap direct_[kDirectMaps];
+  std::uint32_t contexts_[kContexts] = {};
+};
+
+}  // namespace lomix
