@@ -1,0 +1,15 @@
+// The program's command line: `lomix [-level] archive [files...]`.
+#pragma once
+
+#include <string>
+
+namespace lomix {
+
+// The usage text printed when the program gets no argument.
+std::string usageText();
+
+// Parses the arguments (usage text, level option and its check) into
+// RunOptions and runs the archiver. Returns the exit code.
+int runCommandLine(int argc, char** argv);
+
+}  // namespace lomix
