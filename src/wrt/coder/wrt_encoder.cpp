@@ -1,0 +1,201 @@
+#include "wrt/coder/wrt_encoder.h"
+
+#include "wrt/dictionary/word_tables.h"
+
+namespace lomix {
+
+namespace {
+
+bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+bool WrtEncoder::isLower(int c) const {
+  return (c >= 'a' && c <= 'z') || state_.lowerIndex[state_.selectedCharset][c] > 0;
+}
+
+bool WrtEncoder::isUpper(int c) const {
+  return (c >= 'A' && c <= 'Z') || state_.upperIndex[state_.selectedCharset][c] > 0;
+}
+
+int WrtEncoder::readChar() {
+  const int x = std::fgetc(input_);
+  if (x == EOF) return kEndOfInput;
+  if (x >= 128 && (state_.wrtOptions & kLatin1FromUtf8)) {
+    if (x == 0xC2 || x == 0xC3) {
+      const int y = std::fgetc(input_);
+      if (y >= 0x80 && y <= 0xBF) return (x - 0xC2) * 64 + y;
+    }
+    // Not the two-byte form of 0x80..0xFF: start again without folding.
+    state_.wrtOptions &= ~static_cast<std::uint32_t>(kLatin1FromUtf8);
+    state_.restartRequested = true;
+    return kEndOfInput;
+  }
+  return x;
+}
+
+void WrtEncoder::appendLetter(int c) {
+  wordBuffer_[state_.wordFill++] = static_cast<std::uint8_t>(c);
+  if (state_.wordFill == kMaxWordLetters) codeWord();
+}
+
+void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
+  input_ = input;
+  output_ = output;
+  const bool capitalCoding = (state_.wrtOptions & kCapitalCoding) != 0;
+  const int s = state_.selectedCharset;
+  state_.wordFill = 0;
+  wordCase_ = 0;
+  lastChar_ = 0;
+  int currentChar = readChar();
+  while (currentChar != kEndOfInput) {
+    if (state_.wrtCorrupted) return;
+    int c = currentChar;
+    if (state_.reservedByte[c]) {
+      codeWord();
+      put(kEscapeMark);
+      put(c);
+      lastChar_ = c;
+      currentChar = readChar();
+    } else if (isLower(c)) {
+      if (s > 0 && state_.lowerIndex[s][c] > 0) c = state_.lowerChar[0][state_.lowerIndex[s][c]];
+      if (state_.wordFill > 0 && wordCase_ == 2) {
+        codeWord();
+        if (capitalCoding) put(kCaseEndMark);
+        wordBuffer_[0] = static_cast<std::uint8_t>(c);
+        state_.wordFill = 1;
+        wordCase_ = 0;
+      } else {
+        if (state_.wordFill == 0) wordCase_ = 0;
+        appendLetter(c);
+      }
+      lastChar_ = c;
+      currentChar = readChar();
+    } else if (isUpper(c)) {
+      if (s > 0 && state_.upperIndex[s][c] > 0) c = state_.upperChar[0][state_.upperIndex[s][c]];
+      if (state_.wordFill == 0) {
+        wordCase_ = 1;
+        appendLetter(c);
+      } else if (wordCase_ == 1 && state_.wordFill == 1) {
+        wordCase_ = 2;
+        appendLetter(c);
+      } else if (wordCase_ == 2) {
+        appendLetter(c);
+      } else {
+        codeWord();
+        wordBuffer_[0] = static_cast<std::uint8_t>(c);
+        state_.wordFill = 1;
+        wordCase_ = 1;
+      }
+      lastChar_ = c;
+      currentChar = readChar();
+    } else {
+      codeWord();
+      const int next = readChar();
+      if (state_.restartRequested) return;
+      writePunctuation(c, next);
+      lastChar_ = c;
+      currentChar = next;
+    }
+  }
+  if (state_.restartRequested) return;
+  codeWord();
+}
+
+void WrtEncoder::writePunctuation(int c, int next) {
+  if ((state_.wrtOptions & kPunctuationSpacing) && c > 32) {
+    if (isAsciiLetter(lastChar_)) {
+      if (next != kEndOfInput) {
+        put(' ');
+        put(kDropSpaceMark);
+      }
+      put(c);
+    } else if (next >= 'a' && next <= 'z') {
+      put(c);
+      put(kCaseEndMark);
+      put(' ');
+    } else {
+      put(c);
+    }
+  } else {
+    put(c);
+  }
+}
+
+void WrtEncoder::codeWord() {
+  const int n = state_.wordFill;
+  if (n == 0) return;
+  state_.wordFill = 0;
+  const std::uint32_t options = state_.wrtOptions;
+  int marker = -1;
+  if ((options & kCapitalCoding) && wordCase_ != 0) {
+    marker = wordCase_ == 1 ? kCapitalMark : kCapitalsMark;
+    const int lowered = wordCase_ == 1 ? 1 : n;
+    for (int i = 0; i < lowered; ++i) {
+      const int x = wordBuffer_[i];
+      if (x >= 'A' && x <= 'Z')
+        wordBuffer_[i] = static_cast<std::uint8_t>(x + 32);
+      else if (const int p = state_.upperIndex[0][x]; p > 0)
+        wordBuffer_[i] = static_cast<std::uint8_t>(state_.lowerChar[0][p]);
+    }
+  }
+  auto putMarker = [&] {
+    if (marker >= 0) put(marker);
+  };
+
+  if (options & kUseDictionary) {
+    if (const int w = findWord(state_, wordBuffer_, n)) {
+      putMarker();
+      writeCode(w);
+      return;
+    }
+    if (options & kPartialMatches) {
+      const int floor = state_.affixLengthFloor;
+      int prefix = 0, prefixLength = 0;
+      for (int length = floor + 1; length < n; ++length) {
+        if (const int w = findWord(state_, wordBuffer_, length)) {
+          prefix = w;
+          prefixLength = length;
+        }
+      }
+      if (prefix) {
+        putMarker();
+        writeCode(prefix);
+        writeLetters(wordBuffer_ + prefixLength, n - prefixLength);
+        return;
+      }
+      for (int length = n - 1; length > floor; --length) {
+        if (const int w = findWord(state_, wordBuffer_ + (n - length), length)) {
+          putMarker();
+          writeLetters(wordBuffer_, n - length);
+          writeCode(w);
+          return;
+        }
+      }
+    }
+  }
+  putMarker();
+  writeLetters(wordBuffer_, n);
+}
+
+void WrtEncoder::writeCode(int number) {
+  std::uint8_t code[3];
+  const int count = encodeWordNumber(state_, number, code);
+  for (int i = 0; i < count; ++i) put(code[i]);
+}
+
+void WrtEncoder::writeLetters(const std::uint8_t* letters, int count) {
+  const int s = state_.selectedCharset;
+  for (int i = 0; i < count; ++i) {
+    int x = letters[i];
+    if (s > 0) {
+      if (const int p = state_.lowerIndex[0][x]; p > 0)
+        x = state_.lowerChar[s][p];
+      else if (const int q = state_.upperIndex[0][x]; q > 0)
+        x = state_.upperChar[s][q];
+    }
+    put(x);
+  }
+}
+
+}  // namespace lomix

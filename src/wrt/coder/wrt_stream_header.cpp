@@ -1,0 +1,117 @@
+#include "wrt/coder/wrt_stream_header.h"
+
+#include "wrt/dictionary/dictionary_loader.h"
+
+namespace lomix {
+
+namespace {
+
+// Option bits and the header bit that stores each: (option, byte 1 or 2, bit).
+struct HeaderBit {
+  std::uint32_t option;
+  int byte;
+  int bit;
+};
+constexpr HeaderBit kHeaderBits[] = {
+    {0x02, 1, 0x80}, {kUseDictionary, 1, 0x40}, {kPunctuationSpacing, 1, 0x10},
+    {kTextMode, 1, 0x08}, {0x10, 1, 0x04}, {kCapitalCoding, 2, 0x20},
+    {kLatin1FromUtf8, 2, 0x10},
+};
+
+int optionByte(std::uint32_t options, int which) {
+  int byte = 0;
+  for (const HeaderBit& h : kHeaderBits)
+    if (h.byte == which && (options & h.option)) byte |= h.bit;
+  return byte;
+}
+
+// Reads a byte; false at the end of the file.
+bool readByte(std::FILE* file, int& value) {
+  value = std::fgetc(file);
+  return value != EOF;
+}
+
+bool readBigEndian32(std::FILE* file, std::uint32_t& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int b;
+    if (!readByte(file, b)) return false;
+    value = (value << 8) | static_cast<std::uint32_t>(b);
+  }
+  return true;
+}
+
+bool readSuffix(std::FILE* file, std::string& suffix) {
+  int length;
+  if (!readByte(file, length)) return false;
+  suffix.clear();
+  for (int i = 0; i < length; ++i) {
+    int c;
+    if (!readByte(file, c)) return false;
+    suffix.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+}  // namespace
+
+int optionByte1(std::uint32_t options, int headerLowBits) {
+  return optionByte(options, 1) | (headerLowBits & 3);
+}
+
+int optionByte2(std::uint32_t options) { return optionByte(options, 2); }
+
+void applyOptionBytes(WrtState& state, int byte1, int byte2) {
+  state.headerLowBits = byte1 & 3;
+  std::uint32_t options = kHeaderBaseOptions;
+  for (const HeaderBit& h : kHeaderBits) {
+    const int byte = h.byte == 1 ? byte1 : byte2;
+    if (byte & h.bit)
+      options |= h.option;
+    else
+      options &= ~h.option;
+  }
+  state.wrtOptions = options;
+  state.affixLengthFloor = 5;
+}
+
+bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header) {
+  header = WrtStreamHeader();
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  int byte1, byte2;
+  if (!readBigEndian32(file, header.streamLength) || !readByte(file, byte1) ||
+      !readByte(file, byte2))
+    return false;
+  applyOptionBytes(state, byte1, byte2);
+
+  header.headerLength = 6;
+  if (state.wrtOptions & kUseDictionary) {
+    int charset;
+    if (!readByte(file, charset) || charset > 5) return false;
+    state.selectedCharset = charset;
+    if (!readSuffix(file, header.shortSuffix) || !readSuffix(file, header.mainSuffix)) return false;
+    header.headerLength =
+        9 + static_cast<int>(header.shortSuffix.size() + header.mainSuffix.size());
+  } else {
+    state.selectedCharset = 0;
+  }
+
+  const std::int64_t length = header.streamLength;
+  if (length < header.headerLength + 4) return false;
+  if (std::fseek(file, static_cast<long>(length - 4), SEEK_SET) != 0 ||
+      !readBigEndian32(file, header.trailer))
+    return false;
+  header.bodyLength = length - header.headerLength - 4 - static_cast<std::int64_t>(header.trailer);
+  if (header.bodyLength < 0) return false;
+  return std::fseek(file, header.headerLength, SEEK_SET) == 0;
+}
+
+std::string dictionaryPath(const WrtState& state, const char* prefix, const std::string& suffix) {
+  return dictionaryBase(state) + prefix + suffix + kDictionarySuffix;
+}
+
+void writeBigEndian32(std::FILE* file, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) std::fputc(static_cast<int>((value >> shift) & 0xFF), file);
+}
+
+}  // namespace lomix

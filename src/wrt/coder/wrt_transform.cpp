@@ -1,0 +1,187 @@
+#include "wrt/coder/wrt_transform.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "frontend/run_abort.h"
+#include "platform/platform.h"
+#include "wrt/coder/wrt_encoder.h"
+#include "wrt/coder/wrt_stream_header.h"
+#include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_scan.h"
+#include "wrt/dictionary/word_tables.h"
+
+namespace lomix {
+
+namespace {
+
+enum DecodePhase : int { kHeaderPending = 0, kDecoding = 1, kFinished = 2 };
+
+// The chosen dictionary's path, or empty when it is not used (its suffix
+// length is then set to 0).
+std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
+  const bool usable = (state.wrtOptions & kUseDictionary) && suffixLength > 0 && choice >= 0 &&
+                      static_cast<std::size_t>(choice) < state.dictionaryNames.size();
+  if (!usable) {
+    suffixLength = 0;
+    return std::string();
+  }
+  return dictionaryBase(state) + state.dictionaryNames[choice];
+}
+
+// Writes the length byte and `length` characters of `name` from `offset` on.
+void writeSuffix(std::FILE* out, const std::string& name, std::size_t offset, int length) {
+  std::fputc(length & 0xFF, out);
+  for (int i = 0; i < length; ++i) {
+    const std::size_t at = offset + static_cast<std::size_t>(i);
+    std::fputc(at < name.size() ? static_cast<unsigned char>(name[at]) : 0, out);
+  }
+}
+
+}  // namespace
+
+WrtTransform::WrtTransform(ArithmeticCoder* coder, WrtState& state)
+    : Transform(coder), state_(state), decoder_(state, *this) {
+  state_.decodePhase = kHeaderPending;
+}
+
+WrtTransform::~WrtTransform() {
+  state_.decodePhase = kHeaderPending;
+  if (wrtFile_) std::fclose(wrtFile_);
+  wrtFile_ = nullptr;
+  temporaryFile = nullptr;  // may have been wrtFile_; compressFile closes its own
+}
+
+void WrtTransform::encode(std::FILE* input, int /*n*/) {
+  std::FILE* out = temporaryFile;
+  state_.selectedCharset = 0;
+  const std::string mainPath = chosenPath(state_, state_.mainChoice, state_.mainSuffixLength);
+  const std::string shortPath = chosenPath(state_, state_.shortChoice, state_.shortSuffixLength);
+  const long start = std::ftell(out);
+  for (;;) {
+    for (int i = 0; i < 4; ++i) std::fputc(0, out);  // room for the length
+    std::fputc(optionByte1(state_.wrtOptions, state_.headerLowBits), out);
+    std::fputc(optionByte2(state_.wrtOptions), out);
+    freeWords(state_);
+    if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
+                          shortPath.empty() ? nullptr : &shortPath, true))
+      return;  // the stream stays incomplete; verification rejects it
+    if (state_.wrtOptions & kUseDictionary) {
+      std::fputc(state_.selectedCharset, out);
+      if (state_.shortSuffixLength > 0)
+        writeSuffix(out, state_.dictionaryNames[state_.shortChoice], kShortPrefixLength,
+                    state_.shortSuffixLength);
+      else
+        std::fputc(0, out);
+      if (state_.mainSuffixLength > 0)
+        writeSuffix(out, state_.dictionaryNames[state_.mainChoice], kMainPrefixLength,
+                    state_.mainSuffixLength);
+      else
+        std::fputc(0, out);
+    }
+    WrtEncoder(state_).encodeBody(input, out);
+    if (!state_.restartRequested) break;
+    // A byte broke the UTF-8 folding, which the encoder has switched off.
+    state_.restartRequested = false;
+    std::fseek(out, start, SEEK_SET);
+    std::fseek(input, 0, SEEK_SET);
+  }
+  for (int i = 0; i < 4; ++i) std::fputc(0, out);  // trailer
+  const long end = std::ftell(out);
+  std::fseek(out, start, SEEK_SET);
+  writeBigEndian32(out, static_cast<std::uint32_t>(end - start));
+  std::fseek(out, end, SEEK_SET);
+}
+
+void WrtTransform::copyStreamFromArchive() {
+  if (wrtFile_) std::fclose(wrtFile_);
+  wrtFile_ = platform::openTemporaryFile();
+  if (!wrtFile_) {
+    std::fflush(stdout);
+    platform::printSystemError("WRT tmpfile");
+    throw RunAbort{1};
+  }
+  std::uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int b = readNext() & 0xFF;
+    std::fputc(b, wrtFile_);
+    length = (length << 8) | static_cast<std::uint32_t>(b);
+  }
+  // The length is a signed 32-bit count; a negative one copies nothing. The
+  // copy also stops where the archive itself ends (a truncated store).
+  const std::int64_t rest = length <= INT32_MAX ? static_cast<std::int64_t>(length) - 4 : 0;
+  for (std::int64_t i = 0; i < rest; ++i) {
+    const int b = readNext();
+    if (b < 0) break;
+    std::fputc(b, wrtFile_);
+    showProgress(static_cast<int>(i));
+  }
+  std::rewind(wrtFile_);
+  temporaryFile = wrtFile_;
+  // One damaged stream must not end the decoding of every later file.
+  state_.wrtCorrupted = false;
+}
+
+void WrtTransform::beginDecoding() {
+  state_.outLength = 0;
+  state_.outRead = 0;
+  state_.decodePhase = kFinished;
+  WrtStreamHeader header;
+  if (!readStreamHeader(state_, temporaryFile, header) || header.bodyLength > INT32_MAX) {
+    restoreFailed_ = true;
+    return;
+  }
+  const std::int64_t counted = std::int64_t{readCount} + header.headerLength + 4 + header.trailer;
+  readCount = counted > INT_MAX ? INT_MAX : static_cast<int>(counted);
+
+  const std::string mainPath =
+      header.mainSuffix.empty() ? std::string()
+                                : dictionaryPath(state_, kMainDictionaryPrefix, header.mainSuffix);
+  const std::string shortPath =
+      header.shortSuffix.empty()
+          ? std::string()
+          : dictionaryPath(state_, kShortDictionaryPrefix, header.shortSuffix);
+  if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
+                        shortPath.empty() ? nullptr : &shortPath, false)) {
+    restoreFailed_ = true;
+    return;
+  }
+  decoder_.start(static_cast<int>(header.bodyLength));
+  state_.decodePhase = kDecoding;
+}
+
+int WrtTransform::nextOutputByte() {
+  if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+  restoreFailed_ = true;  // the stream ended before the file did
+  return -1;
+}
+
+int WrtTransform::decode() {
+  if (firstDecode_) {
+    if (!temporaryFile) copyStreamFromArchive();
+    firstDecode_ = false;
+  }
+  if (state_.decodePhase != kDecoding && state_.decodePhase != kFinished) beginDecoding();
+  if (state_.decodePhase == kDecoding) {
+    if (state_.lookahead != -1) {
+      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+      do {
+        state_.outLength = 0;
+        state_.outRead = 0;
+        decoder_.decodeToken();
+        if (state_.wrtCorrupted) {
+          state_.decodePhase = kFinished;
+          restoreFailed_ = true;
+          return nextOutputByte();
+        }
+      } while (state_.outRead >= state_.outLength && state_.lookahead != -1);
+      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+    }
+    decoder_.emitChar(-1);  // a held space goes out
+    state_.decodePhase = kFinished;
+  }
+  return nextOutputByte();
+}
+
+}  // namespace lomix

@@ -1,0 +1,48 @@
+// The Transform of files coded with WRT (kinds 3 and 4). Its encode writes a
+// complete WRT stream (header, body, trailer) into temporaryFile, loading the
+// dictionaries the text test chose and encoding once more without UTF-8
+// folding when the body encoder asks for it. Its decode restores the file:
+// when extracting it first copies the whole stream out of the coded stream
+// into its own temporary file (so the archive stays in step whatever the
+// stream holds), then reads the header, loads the dictionaries it names and
+// decodes the body token by token.
+//
+// Keeps a reference to the run's WrtState, which holds the dictionaries, the
+// options and the decoder's working fields; the transform itself is the byte
+// source of its decoder.
+#pragma once
+
+#include <cstdio>
+
+#include "frontend/transform.h"
+#include "wrt/coder/wrt_decoder.h"
+#include "wrt/dictionary/wrt_state.h"
+
+namespace lomix {
+
+class WrtTransform final : public Transform {
+ public:
+  WrtTransform(ArithmeticCoder* coder, WrtState& state);
+  ~WrtTransform() override;
+
+  void encode(std::FILE* input, int n) override;
+  int decode() override;
+
+  // True when the file cannot be restored: a dictionary named in the stream
+  // could not be loaded, the stream is damaged ("File is corrupted!" or a
+  // header that does not fit), or the stream ended before the file did.
+  bool failed() const override { return restoreFailed_; }
+
+ private:
+  void copyStreamFromArchive();
+  void beginDecoding();
+  int nextOutputByte();
+
+  WrtState& state_;
+  WrtDecoder decoder_;
+  std::FILE* wrtFile_ = nullptr;
+  bool firstDecode_ = true;
+  bool restoreFailed_ = false;
+};
+
+}  // namespace lomix
