@@ -10,10 +10,11 @@
 #include "coding/run_context.h"
 #include "frontend/archive_container.h"
 #include "frontend/dictionary_file.h"
+#include "frontend/extract_entry.h"
 #include "frontend/line_reader.h"
+#include "frontend/messages.h"
 #include "frontend/run_abort.h"
 #include "frontend/transform.h"
-#include "platform/beneath.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "transform/transform_selection.h"
@@ -28,23 +29,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Messages on standard error follow what is already on standard output.
-void printSystemError(const std::string& name, int err) {
-  std::fflush(stdout);
-  errno = err;
-  platform::printSystemError(name);
-}
-
-void printSystemError(const std::string& name) { printSystemError(name, errno); }
-
-void printNameProblem(const std::string& name, const char* problem) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", name.c_str(), problem);
-}
-
 constexpr const char* kNotRegular = "not a regular file";
-constexpr const char* kSymbolicLink = "symbolic link in the path, not followed";
-constexpr const char* kOutside = "name leads outside the current directory, not extracted";
 
 std::vector<std::string> collectNames(const RunOptions& options) {
   if (!options.names.empty()) return options.names;
@@ -89,7 +74,7 @@ int writeArchiveList(const RunOptions& options, std::FILE* archive, WrtState& wr
     }
     platform::RegularFile input = platform::openRegularFile(name);
     if (input.status == platform::RegularFileStatus::Failed) {
-      printSystemError(name);
+      printSystemError(name, errno);
       continue;
     }
     if (input.status == platform::RegularFileStatus::NotRegular) {
@@ -99,12 +84,11 @@ int writeArchiveList(const RunOptions& options, std::FILE* archive, WrtState& wr
     FilePtr file(input.file);
     const long long size = platform::fileSize(file.get());
     if (size < 0) {
-      printSystemError(name);
+      printSystemError(name, errno);
       continue;
     }
     if (size >= kSizeLimit || total + size >= kSizeLimit) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "File sizes must total less than 2 gigabytes\n");
+      printError("File sizes must total less than 2 gigabytes\n");
       std::fputs(kOverLimitLine, archive);
       return 1;
     }
@@ -118,62 +102,6 @@ int writeArchiveList(const RunOptions& options, std::FILE* archive, WrtState& wr
   }
   std::fputc(kEndOfList, archive);
   return 0;
-}
-
-// Extract mode, one file: compare it with an existing file of its name, or
-// restore it, or skip its data. Returns false when the transform could not
-// restore the file.
-bool extractOne(Transform& transform, const std::string& name, int size) {
-  switch (platform::checkStoredName(name)) {
-    case platform::NameProblem::None:
-      break;
-    case platform::NameProblem::Absolute:
-    case platform::NameProblem::ParentComponent:
-      printNameProblem(name, kOutside);
-      transform.skipFile(size);
-      return !transform.failed();
-  }
-
-  platform::BeneathFile existing = platform::BeneathFile::openExisting(name);
-  switch (existing.status()) {
-    case platform::BeneathStatus::Opened:
-      transform.compareFile(existing.stream(), size);
-      return !transform.failed();
-    case platform::BeneathStatus::SymbolicLink:
-      printNameProblem(name, kSymbolicLink);
-      transform.skipFile(size);
-      return !transform.failed();
-    case platform::BeneathStatus::NotRegular:
-      printNameProblem(name, kNotRegular);
-      transform.skipFile(size);
-      return !transform.failed();
-    case platform::BeneathStatus::Refused:  // handled above
-    case platform::BeneathStatus::Failed:
-      if (existing.error() != ENOENT) {
-        printSystemError(name, existing.error());
-        transform.skipFile(size);
-        return !transform.failed();
-      }
-      break;
-  }
-
-  platform::BeneathFile created = platform::BeneathFile::create(name);
-  if (created.status() != platform::BeneathStatus::Opened) {
-    if (created.status() == platform::BeneathStatus::SymbolicLink) {
-      printNameProblem(name, kSymbolicLink);
-    } else {
-      printSystemError(name, created.error());
-    }
-    transform.skipFile(size);
-    return !transform.failed();
-  }
-  transform.extractFile(created.stream(), size);
-  if (transform.failed()) {
-    created.closeAndRemove();
-    return false;
-  }
-  created.close();
-  return true;
 }
 
 int run(const RunOptions& options, std::int64_t startTime) {
@@ -192,7 +120,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
   } else {
     FilePtr archive(std::fopen(archiveName.c_str(), "wb"));
     if (!archive) {
-      printSystemError(archiveName);
+      printSystemError(archiveName, errno);
       return 1;
     }
     if (const int code = writeArchiveList(options, archive.get(), *wrt)) return code;
@@ -200,14 +128,13 @@ int run(const RunOptions& options, std::int64_t startTime) {
 
   FilePtr archive(std::fopen(archiveName.c_str(), mode == ArchiveMode::Decompress ? "rb" : "r+b"));
   if (!archive) {
-    printSystemError(archiveName);
+    printSystemError(archiveName, errno);
     return 1;
   }
   std::FILE* const a = archive.get();
   const std::optional<std::string> header = readLine(a);
   if (!header || !isLomixHeader(*header)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: not a lomix file\n", archiveName.c_str());
+    printError("%s: not a lomix file\n", archiveName);
     return 1;
   }
   const int level = levelFromHeader(*header);
@@ -218,8 +145,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
     int c;
     while ((c = std::getc(a)) != kEndOfList) {
       if (c == EOF) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Archive %s is incomplete\n", archiveName.c_str());
+        printError("Archive %s is incomplete\n", archiveName);
         return 1;
       }
     }
@@ -248,7 +174,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
         if (input.status == platform::RegularFileStatus::NotRegular) {
           printNameProblem(entry.name, kNotRegular);
         } else {
-          printSystemError(entry.name);
+          printSystemError(entry.name, errno);
         }
         return 1;
       }
@@ -261,7 +187,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
       int kind = 0;
       kind = coder.decodeByte();
       std::unique_ptr<Transform> transform = selectTransform(nullptr, &coder, *wrt, kind);
-      if (!extractOne(*transform, entry.name, entry.size)) allRestored = false;
+      if (!extractEntry(*transform, entry.name, entry.size)) allRestored = false;
     }
     streamPosition = std::ftell(a);
   }
@@ -298,8 +224,7 @@ int runArchive(const RunOptions& options) {
   } catch (const RunAbort& abort) {
     code = abort.exitCode;
   } catch (const std::bad_alloc&) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Out of memory\n");
+    printError("Out of memory\n");
     code = 1;
   }
   std::fflush(stdout);

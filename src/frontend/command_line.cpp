@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frontend/archive_flow.h"
+#include "frontend/messages.h"
 
 namespace lomix {
 
@@ -61,8 +62,7 @@ int runCommandLine(int argc, char** argv) {
   try {
     return runArchive(options);
   } catch (const std::bad_alloc&) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Out of memory\n");
+    printError("Out of memory\n");
     return 1;
   }
 }

@@ -1,6 +1,9 @@
 #include "frontend/transform.h"
 
+#include <cerrno>
+
 #include "coding/arithmetic_coder.h"
+#include "frontend/messages.h"
 #include "frontend/run_abort.h"
 #include "platform/platform.h"
 
@@ -45,8 +48,7 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
   }
   temporaryFile = platform::openTemporaryFile();
   if (!temporaryFile) {
-    std::fflush(stdout);
-    platform::printSystemError("tmpfile");
+    printSystemError("tmpfile", errno);
     throw RunAbort{1};
   }
   encode(input, n);
