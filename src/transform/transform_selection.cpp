@@ -1,13 +1,24 @@
 #include "transform/transform_selection.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/regular_file.h"
+#include "wrt/coder/wrt_transform.h"
+#include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_scan.h"
+#include "wrt/dictionary/text_test.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
 
 namespace {
+
+// Options the text test starts from (latin1FromUtf8, capitalCoding,
+// punctuationSpacing, textMode, useDictionary, partialMatches) and its sample.
+constexpr std::uint32_t kInitialWrtOptions = 0x4CD;
+constexpr int kTextTestBlockSize = 10240;
+constexpr int kTextTestBlockCount = 5;
 
 void detectKind(const char* name, WrtState& wrt, int& currentKind) {
   currentKind = kKindNone;
@@ -19,12 +30,11 @@ void detectKind(const char* name, WrtState& wrt, int& currentKind) {
     currentKind = kKindExecutable;
   } else {
     // ---- TEXT TEST (kind 3/4) -------------------------------------------
-    // The WRT text test runs here on input.file (it seeks within the file):
-    // set the affix length floor to 5 and wrt.wrtOptions to 1229, scan for
-    // dictionaries the first time (while wrt.probeWords is empty), then run
-    // the test; a result above 0 gives kind 4 with textMode set, else 3.
-    // Until the text test exists every such file keeps kind 0.
-    (void)wrt;
+    wrt.affixLengthFloor = 5;
+    wrt.wrtOptions = kInitialWrtOptions;
+    if (wrt.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
+    if (testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount) > 0)
+      currentKind = (wrt.wrtOptions & kTextMode) ? kKindWrtText : kKindWrtPlain;
     // ----------------------------------------------------------------------
   }
   std::fclose(input.file);
@@ -37,9 +47,8 @@ std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* co
   if (name) detectKind(name, wrt, currentKind);
   if (!coder) return nullptr;
   // ---- WRT TRANSFORM (kinds 3 and 4) ---------------------------------------
-  // Kinds 3 and 4 get a WrtTransform here once it exists:
-  //   if (currentKind == kKindWrtPlain || currentKind == kKindWrtText)
-  //     return std::make_unique<WrtTransform>(coder, wrt);
+  if (currentKind == kKindWrtPlain || currentKind == kKindWrtText)
+    return std::make_unique<WrtTransform>(coder, wrt);
   // ---------------------------------------------------------------------------
   return std::make_unique<PassThroughTransform>(coder);
 }
