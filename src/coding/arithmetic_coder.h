@@ -36,6 +36,9 @@ class ArithmeticCoder {
   ArchiveMode mode() const { return mode_; }
   int level() const { return level_; }
   std::FILE* archive() const { return archive_; }
+  // The current interval, for tests.
+  std::uint32_t low() const { return low_; }
+  std::uint32_t high() const { return high_; }
 
  private:
   ArchiveMode mode_;

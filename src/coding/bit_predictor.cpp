@@ -54,7 +54,7 @@ void BitPredictor::update(int bit) {
   if (err >= 1104) missHistory_ += 1;
 
   const int pr0 = models_.predict();
-  const int rate = 6 + (state.bytePosition > 4718592 ? 1 : 0) + (state.bytePosition > 15204352 ? 1 : 0);
+  const int rate = sseRate(state.bytePosition);
   const int c0 = state.partialByte;
   const std::uint32_t marked = state.markedBytes;
 

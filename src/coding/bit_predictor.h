@@ -29,6 +29,10 @@ class BitPredictor {
   // SSE contexts below 65536 for stage 2 (hash A) and stages 4-5 (hash B).
   static int hashA(int b, int m1, int m2, int c0);
   static int hashB(std::uint32_t v, int c0);
+  // Shift of the SSE updates: 6 up to 4.5 MiB of stream, 7 up to 14.5 MiB, then 8.
+  static int sseRate(int bytePosition) {
+    return 6 + (bytePosition > 4718592 ? 1 : 0) + (bytePosition > 15204352 ? 1 : 0);
+  }
 
   std::uint32_t bigMissHistory() const { return bigMissHistory_; }
   std::uint32_t missHistory() const { return missHistory_; }

@@ -33,6 +33,7 @@ class AlignedArray {
     meter_ = &meter;
     counted_ = counted;
     constexpr std::size_t kLine = 64;
+    if (n + spare > (SIZE_MAX - kLine) / sizeof(T)) throw std::bad_alloc();
     raw_ = std::calloc((n + spare) * sizeof(T) + kLine, 1);
     if (raw_ == nullptr) throw std::bad_alloc();
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw_);

@@ -42,6 +42,8 @@ void HashedContextMap::set(std::uint32_t cx) {
   contextHash_[i] = h;
   const std::uint32_t m = mode_ == ChecksumMode::Indexed ? 3 : 0;
   checksum_[i] = static_cast<std::uint16_t>((((h >> 16) >> m) << m) + (m != 0 ? i : 0));
+  // The first lookup of this byte (partial byte 1) follows soon: start loading its bucket.
+  __builtin_prefetch(&buckets_[(h + 1u) & bucketMask_]);
 }
 
 std::uint32_t HashedContextMap::lookup(int i, int v) {
@@ -149,6 +151,15 @@ int HashedContextMap::mix(LogitMixer& mixer) {
     mixer.add((z0 != 0 ? 255 - p8 : 0) - (z1 != 0 ? p8 : 0));
     historyPtr_[i] = p;
     if (s > 0) ++known;
+  }
+  if (pos == 1 || pos == 4) {
+    // The next bit looks up every context again with the partial byte 2*c0 or
+    // 2*c0 + 1 (adjacent buckets): start loading both while the bit is coded.
+    const std::uint32_t v = static_cast<std::uint32_t>(c0) * 2u;
+    for (int i = 0; i < contextCount_; ++i) {
+      __builtin_prefetch(&buckets_[(contextHash_[i] + v) & bucketMask_]);
+      __builtin_prefetch(&buckets_[(contextHash_[i] + v + 1u) & bucketMask_]);
+    }
   }
   if (pos == 7) contextCount_ = 0;
   return known;

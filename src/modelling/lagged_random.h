@@ -16,6 +16,7 @@ class LaggedRandom {
     return words_[index_ & 63];
   }
   std::uint32_t word(int i) const { return words_[i & 63]; }
+  std::uint32_t draws() const { return index_; }  // modulo 2^32
 
  private:
   std::uint32_t words_[64];
