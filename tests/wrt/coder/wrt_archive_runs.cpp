@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "frontend/archive_flow.h"
 #include "support/test_support.h"
@@ -15,14 +16,14 @@ namespace fs = std::filesystem;
 
 ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& archive,
                         const std::vector<std::string>& names, char levelChar,
-                        const std::string& dictionaryDirectory) {
+                        const std::string& dictionaryDirectory, bool writeEmbeddedDictionary) {
   ScopedWorkingDirectory cwd(workDirectory);
   RunOptions options;
   options.archive = archive;
   options.names = names;
   options.levelChar = levelChar;
   options.dictionaryDirectory = dictionaryDirectory;
-  options.writeEmbeddedDictionary = false;
+  options.writeEmbeddedDictionary = writeEmbeddedDictionary;
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();
@@ -40,29 +41,35 @@ void copyDirectoryFiles(const std::string& from, const std::string& to) {
                     fs::copy_options::overwrite_existing);
 }
 
-std::vector<int> levelZeroKinds(const std::vector<std::uint8_t>& archive) {
-  std::vector<long> sizes;
+std::vector<StreamEntry> levelZeroEntries(const std::vector<std::uint8_t>& archive) {
+  std::vector<std::pair<long, std::string>> list;
   std::size_t at = 0;
   while (at < archive.size() && archive[at] != '\n') ++at;  // header line
   ++at;
   while (at < archive.size() && archive[at] != 26) {
-    sizes.push_back(std::strtol(reinterpret_cast<const char*>(&archive[at]), nullptr, 10));
+    const std::size_t start = at;
     while (at < archive.size() && archive[at] != '\n') ++at;
+    const std::string line(archive.begin() + static_cast<long>(start),
+                           archive.begin() + static_cast<long>(at) - 1);  // without CR LF
+    list.emplace_back(std::strtol(line.c_str(), nullptr, 10), line.substr(line.find('\t') + 1));
     ++at;
   }
   ++at;  // the byte 26
-  std::vector<int> kinds;
-  for (long size : sizes) {
+  std::vector<StreamEntry> entries;
+  for (const auto& [size, name] : list) {
     if (at >= archive.size()) break;
-    const int kind = archive[at++];
-    kinds.push_back(kind);
-    std::size_t length = static_cast<std::size_t>(size);
-    if ((kind == 3 || kind == 4) && at + 4 <= archive.size())
-      length = (std::size_t{archive[at]} << 24) | (std::size_t{archive[at + 1]} << 16) |
-               (std::size_t{archive[at + 2]} << 8) | archive[at + 3];
-    at += length;
+    StreamEntry entry;
+    entry.name = name;
+    entry.kindOffset = at;
+    entry.kind = archive[at++];
+    entry.length = static_cast<std::size_t>(size);
+    if ((entry.kind == 3 || entry.kind == 4) && at + 4 <= archive.size())
+      entry.length = (std::size_t{archive[at]} << 24) | (std::size_t{archive[at + 1]} << 16) |
+                     (std::size_t{archive[at + 2]} << 8) | archive[at + 3];
+    at += entry.length;
+    entries.push_back(entry);
   }
-  return kinds;
+  return entries;
 }
 
 }  // namespace lomix::test

@@ -14,17 +14,26 @@ struct ArchiveRun {
 };
 
 // Creates (or extracts) `archive` in `workDirectory`, at `levelChar`, with the
-// dictionaries of `dictionaryDirectory` (an absolute path) and without writing
-// the embedded dictionary.
+// dictionaries of `dictionaryDirectory` (an absolute path), writing the
+// embedded dictionary there first only when asked.
 ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& archive,
                         const std::vector<std::string>& names, char levelChar,
-                        const std::string& dictionaryDirectory);
+                        const std::string& dictionaryDirectory,
+                        bool writeEmbeddedDictionary = false);
 
 // Copies every regular file of `from` into `to` (created if missing).
 void copyDirectoryFiles(const std::string& from, const std::string& to);
 
-// The kind bytes of the files of a level-0 archive, in list order, walking
-// the stream by the sizes of the list and the WRT lengths.
-std::vector<int> levelZeroKinds(const std::vector<std::uint8_t>& archive);
+// One file's share of a level-0 archive's stream.
+struct StreamEntry {
+  std::string name;            // as on the list line
+  std::size_t kindOffset = 0;  // offset of the kind byte in the archive
+  int kind = 0;
+  std::size_t length = 0;      // bytes after the kind byte
+};
+
+// The entries of a level-0 archive, in list order, found by walking the
+// stream with the sizes of the list and the lengths of the WRT streams.
+std::vector<StreamEntry> levelZeroEntries(const std::vector<std::uint8_t>& archive);
 
 }  // namespace lomix::test
