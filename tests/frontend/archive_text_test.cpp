@@ -81,7 +81,9 @@ TEST(HeaderLine, FormatPrefixAndLevel) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isLomixHeader(c.line), c.lomix) << c.line;
-    if (c.lomix) EXPECT_EQ(levelFromHeader(c.line), c.level) << c.line;
+    if (c.lomix) {
+      EXPECT_EQ(levelFromHeader(c.line), c.level) << c.line;
+    }
   }
 }
 
