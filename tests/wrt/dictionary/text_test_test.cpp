@@ -262,7 +262,7 @@ std::uint32_t nextRandom(std::uint32_t& seed) {
 }
 
 TEST_F(TextTestTest, OptionRules) {
-  useDictionaries({{"temp_VELD_dict1.dic", {"the"}}});
+  useDictionaries({{"temp_VELD_dict1.dic", {"the", "aa"}}});
   std::uint32_t seed = 1;
   std::string noisy;  // 40 words among bytes 0x80..0xBF at random
   for (int i = 0; i < 40; ++i) {
@@ -273,6 +273,14 @@ TEST_F(TextTestTest, OptionRules) {
   for (int i = 0; i < 40; ++i) {
     records += "the ";
     for (int j = 0; j < 46; ++j) records.push_back(static_cast<char>(0x80 + j));
+  }
+  // "AA", 0x01 repeated: the second A differs from P (the lowered first one),
+  // so distances 1, 2 and 3 share the counts and no record is found; with
+  // "aa" the second a equals P and distance 3 dominates.
+  std::string capitalPairs, lowerPairs;
+  for (int i = 0; i < 17066; ++i) {
+    capitalPairs += "AA\x01";
+    lowerPairs += "aa\x01";
   }
   std::string tagged;  // 520 tag bytes in 5200 bytes: markup factor 3
   for (int i = 0; i < 260; ++i) tagged += "<>";
@@ -287,6 +295,8 @@ TEST_F(TextTestTest, OptionRules) {
       {"punctuation after other bytes more often", repeatedWords({{"the,", 20}, {"(the", 11}}, 500), 0x4C4},
       {"non-text bytes among words", noisy, 0x4C4},
       {"a non-text sample of repeating records", records, 0xC0},
+      {"capital pairs are no records", capitalPairs, 0x4C4},
+      {"lower-case pairs are", lowerPairs, 0xC0},
       {"too few hits for 5200 bytes", repeatedWords({{"the", 30}}, 5200), 0xC0},
       {"markup lowers the hits needed", tagged + repeatedWords({{"the", 30}}, 5200 - tagged.size()), 0x4C4},
       {"100 of 2500 bytes non-text is still text", std::string(100, '\x01') + repeatedWords({{"the", 30}}, 2400),
