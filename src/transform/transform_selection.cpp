@@ -30,11 +30,15 @@ void detectKind(const char* name, WrtState& wrt, int& currentKind) {
     currentKind = kKindExecutable;
   } else {
     // ---- TEXT TEST (kind 3/4) -------------------------------------------
+#ifndef LOMIX_WITHOUT_WRT  // measurement builds without WRT: such files keep kind 0
     wrt.affixLengthFloor = 5;
     wrt.wrtOptions = kInitialWrtOptions;
     if (wrt.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
     if (testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount) > 0)
       currentKind = (wrt.wrtOptions & kTextMode) ? kKindWrtText : kKindWrtPlain;
+#else
+    (void)wrt;
+#endif
     // ----------------------------------------------------------------------
   }
   std::fclose(input.file);

@@ -18,7 +18,7 @@ const char* const kTestWords[kTestDictionaryWords] = {
 
 std::FILE* fileWith(const std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
   return file;
 }
@@ -26,7 +26,7 @@ std::FILE* fileWith(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> contents(std::FILE* file, long size) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::rewind(file);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
   bytes.resize(got);
   return bytes;
 }
@@ -115,12 +115,11 @@ std::vector<std::uint8_t> testStream(std::uint32_t options, const std::vector<st
   std::vector<std::uint8_t> stream = {0, 0, 0, 0,
                                       static_cast<std::uint8_t>(optionByte1(options, kHeaderLowBits)),
                                       static_cast<std::uint8_t>(optionByte2(options))};
-  if (options & kUseDictionary) {
-    const std::uint8_t fields[] = {0, 0, 1, 't'};
-    stream.insert(stream.end(), std::begin(fields), std::end(fields));
-  }
-  stream.insert(stream.end(), body.begin(), body.end());
-  stream.insert(stream.end(), 4, 0);
+  // Charset 0, no short dictionary, main suffix "t".
+  if (options & kUseDictionary)
+    for (int field : {0, 0, 1, int{'t'}}) stream.push_back(static_cast<std::uint8_t>(field));
+  for (std::uint8_t b : body) stream.push_back(b);
+  for (int i = 0; i < 4; ++i) stream.push_back(0);
   const std::uint32_t length = static_cast<std::uint32_t>(stream.size());
   for (int i = 0; i < 4; ++i) stream[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
   return stream;
