@@ -420,7 +420,8 @@ def kill_running():
 
 
 def timed_run(argv, cwd, stdout_name, timeout):
-    """Runs argv under /usr/bin/time -v; returns (seconds, max RSS KiB, exit code, diagnostics)."""
+    """Runs argv under /usr/bin/time -v; returns (wall seconds, CPU seconds, max RSS KiB, exit code,
+    diagnostics)."""
     tf = os.path.join(cwd, '..', 'time-%d.txt' % threading.get_ident())
     log = os.path.join(cwd, '..', 'log-%d.txt' % threading.get_ident())
     out = open(os.path.join(cwd, stdout_name), 'wb') if stdout_name else open(log, 'wb')
@@ -436,15 +437,23 @@ def timed_run(argv, cwd, stdout_name, timeout):
                 _running.add(proc)
             if _stopping.is_set():
                 kill_group(proc)
+            timer = threading.Timer(timeout, kill_group, [proc])
+            timer.start()
             try:
-                code = proc.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
+                # wait4 gives the CPU time of the command and everything it waited for.
+                _, status, usage = os.wait4(proc.pid, 0)
+                proc.returncode = os.waitstatus_to_exitcode(status)
+            except BaseException:
                 kill_group(proc)
-                proc.wait()
-                code = 'timeout after %d s' % timeout
+                raise
             finally:
+                timer.cancel()
                 with _running_lock:
                     _running.discard(proc)
+            code = proc.returncode
+            if code < 0 and time.perf_counter() - t0 >= timeout:
+                code = 'timeout after %d s' % timeout
+            cpu = usage.ru_utime + usage.ru_stime
             seconds = time.perf_counter() - t0
     finally:
         out.close()
@@ -462,13 +471,14 @@ def timed_run(argv, cwd, stdout_name, timeout):
                 diag = ' '.join(f.read().split())[-300:]
         except OSError:
             pass
-    return seconds, rss, code, diag
+    return seconds, cpu, rss, code, diag
 
 
 def measure(tool, rel, path, repeat, scratch, timeout):
     """Compresses and restores one file `repeat` times; returns the result record."""
     name = os.path.basename(path)
-    c_times, d_times, c_rss, d_rss, packed_size = [], [], 0, 0, None
+    res = {'c_times': [], 'd_times': [], 'c_cpu': [], 'd_cpu': [], 'c_rss_kib': 0, 'd_rss_kib': 0}
+    packed_size = None
     for _ in range(repeat):
         work = tempfile.mkdtemp(prefix='run-', dir=scratch)
         try:
@@ -477,7 +487,7 @@ def measure(tool, rel, path, repeat, scratch, timeout):
             os.mkdir(ddir)
             shutil.copyfile(path, os.path.join(cdir, name))
             argv, out, packed = tool.compress(name)
-            s, rss, code, diag = timed_run(argv, cdir, out, timeout)
+            wall, cpu, rss, code, diag = timed_run(argv, cdir, out, timeout)
             packed_path = os.path.join(cdir, packed)
             if code != 0 or not os.path.isfile(packed_path):
                 return {'status': 'compress failed (%s) %s' % (code, diag)}
@@ -485,21 +495,23 @@ def measure(tool, rel, path, repeat, scratch, timeout):
             if packed_size is not None and size != packed_size:
                 return {'status': 'compressed size differs between runs (%d, %d)' % (packed_size, size)}
             packed_size = size
-            c_times.append(s)
-            c_rss = max(c_rss, rss)
+            res['c_times'].append(wall)
+            res['c_cpu'].append(cpu)
+            res['c_rss_kib'] = max(res['c_rss_kib'], rss)
             argv, out = tool.decompress(packed_path, name)
-            s, rss, code, diag = timed_run(argv, ddir, out, timeout)
+            wall, cpu, rss, code, diag = timed_run(argv, ddir, out, timeout)
             restored = os.path.join(ddir, name)
             if code != 0:
                 return {'status': 'decompress failed (%s) %s' % (code, diag)}
             if not os.path.isfile(restored) or not filecmp.cmp(restored, path, shallow=False):
                 return {'status': 'round trip differs'}
-            d_times.append(s)
-            d_rss = max(d_rss, rss)
+            res['d_times'].append(wall)
+            res['d_cpu'].append(cpu)
+            res['d_rss_kib'] = max(res['d_rss_kib'], rss)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-    return {'status': 'ok', 'packed': packed_size, 'c_times': c_times, 'd_times': d_times,
-            'c_rss_kib': c_rss, 'd_rss_kib': d_rss}
+    res.update({'status': 'ok', 'packed': packed_size})
+    return res
 
 
 def run_all(args, tools, files, cache, log):
@@ -513,7 +525,7 @@ def run_all(args, tools, files, cache, log):
             fh = file_sha256(path)
             key = cache_key(tool.name, sig, path)
             old = cache.get(key)
-            if old and old.get('status') == 'ok' and len(old.get('c_times', [])) >= args.repeat:
+            if old and old.get('status') == 'ok' and len(old.get('c_cpu', [])) >= args.repeat:
                 continue
             tasks.append((os.path.getsize(path), tool, rel, path, key, fh))
     # Largest first keeps parallel jobs busy to the end.
@@ -536,7 +548,7 @@ def run_all(args, tools, files, cache, log):
         with lock:
             done[0] += 1
             if res['status'] == 'ok':
-                cs, ds = statistics.median(res['c_times']), statistics.median(res['d_times'])
+                cs, ds = statistics.median(res['c_cpu']), statistics.median(res['d_cpu'])
                 log('[%d/%d] %-9s %s: %s -> %s (%.3f bpb), c %.2f s, d %.2f s' % (
                     done[0], len(tasks), tool.name, rel, fmt_int(size), fmt_int(res['packed']),
                     8.0 * res['packed'] / max(size, 1), cs, ds))
@@ -600,8 +612,10 @@ class Row:
         self.bytes = 0
         self.packed = 0
         self.bpbs = []
-        self.c_s = 0.0
+        self.c_s = 0.0      # CPU seconds (user + system)
         self.d_s = 0.0
+        self.c_wall = 0.0
+        self.d_wall = 0.0
         self.rss = 0.0
         self.best = 0
         self.jobs = set()
@@ -612,8 +626,10 @@ class Row:
         self.bytes += r['bytes']
         self.packed += r['packed']
         self.bpbs.append(8.0 * r['packed'] / max(r['bytes'], 1))
-        self.c_s += statistics.median(r['c_times'])
-        self.d_s += statistics.median(r['d_times'])
+        self.c_s += statistics.median(r['c_cpu'])
+        self.d_s += statistics.median(r['d_cpu'])
+        self.c_wall += statistics.median(r['c_times'])
+        self.d_wall += statistics.median(r['d_times'])
         self.rss = max(self.rss, r['c_rss_kib'] / 1024.0, r['d_rss_kib'] / 1024.0)
         self.jobs.add(r.get('jobs', 1))
 
@@ -646,7 +662,7 @@ class Report:
                 r = cache.get(cache_key(tool.name, tool.signature, path))
                 if r is None:
                     continue
-                if r.get('status') == 'ok':
+                if r.get('status') == 'ok' and 'c_cpu' in r:
                     self.results[(tool.name, rel)] = r
                 else:
                     self.failures.append((tool.name, rel, r.get('status')))
@@ -740,14 +756,15 @@ class Report:
                 fmt_s(r.d_s) if times else '—',
                 fmt_speed(r.c_speed()) if times else '—',
                 fmt_speed(r.d_speed()) if times else '—',
+                ('%s / %s' % (fmt_s(r.c_wall), fmt_s(r.d_wall))) if r.kind == 'measured' else '—',
                 ('%.0f' % r.rss) if times and r.rss == r.rss else '—',
                 str(r.best),
                 ','.join(str(j) for j in sorted(r.jobs)) if r.kind == 'measured' else 'quoted',
             ])
         header = ['tool', 'files', 'compressed bytes', 'bpb (total)', 'mean bpb per file',
                   'compress s (sum)', 'decompress s (sum)', 'compress KB/s', 'decompress KB/s',
-                  'max RSS MiB', 'files best', 'jobs']
-        return md_table(header, out, 'lrrrrrrrrrrr')
+                  'wall s (compress / decompress)', 'max RSS MiB', 'files best', 'jobs']
+        return md_table(header, out, 'lrrrrrrrrrrrr')
 
     def columns(self, with_quoted):
         cols = [(n, 'measured') for n in self.measured]
@@ -789,9 +806,9 @@ class Report:
                 elif metric == 'packed':
                     cells.append(packed)
                 elif metric == 'c_s':
-                    cells.append(sum(statistics.median(r['c_times']) for r in rs))
+                    cells.append(sum(statistics.median(r['c_cpu']) for r in rs))
                 elif metric == 'd_s':
-                    cells.append(sum(statistics.median(r['d_times']) for r in rs))
+                    cells.append(sum(statistics.median(r['d_cpu']) for r in rs))
             present = [round(v, 3) for v in cells if v is not None]
             best = min(present) if present and best_bold else None
             texts = []
@@ -876,16 +893,19 @@ class Report:
             w('- Measured %s to %s; report written %s.' % (dates[0][:16].replace('T', ' '),
                                                           dates[-1][:16].replace('T', ' '),
                                                           datetime.datetime.now().strftime('%Y-%m-%d %H:%M')))
-        w('- Times are wall-clock seconds, the median of the timed runs of each measurement (%s); '
-          'peak memory is the largest "Maximum resident set size" that `/usr/bin/time -v` reported '
-          'for compressing or restoring. Speeds are KB of input per second (1 KB = 1000 bytes). '
+        w('- Times are CPU seconds (user + system, as the kernel accounts them for the command and '
+          'its children), the median of the timed runs of each measurement (%s); on a shared machine '
+          'they vary much less than wall-clock time, which the totals tables give as well. Speeds '
+          '(KB/s) are input bytes over CPU seconds, 1 KB = 1000 bytes. Peak memory is the largest '
+          '"Maximum resident set size" that `/usr/bin/time -v` reported for compressing or restoring. '
           'bpb = 8 × compressed bytes / original bytes.' % (
-              ', '.join(sorted({'%d runs' % len(r['c_times']) for r in self.results.values()}))
+              ', '.join(sorted({'%d runs' % len(r['c_cpu']) for r in self.results.values()}))
               or 'none yet'))
         w('- Every tool runs single-threaded. The "jobs" column says how many measurements ran at the '
           'same time when that tool\'s figures were taken (1 = alone). The machine is shared with '
-          'other work; the 1-minute load average seen during the measurements was %s, so timings '
-          'carry some noise.' % (('%.1f to %.1f' % (min(loads), max(loads))) if loads else 'unknown'))
+          'other work; the 1-minute load average seen during the measurements was %s (on %s cores), '
+          'so timings carry some noise.' % (
+              ('%.1f to %.1f' % (min(loads), max(loads))) if loads else 'unknown', m['cores']))
         w('- Sizes: the stream compressors write no file name; 7z and lomix archives include a small '
           'header with the name, as zpaq and lrzip do.')
         w('- lomix: levels %s, binary `%s` (%s).' % (
@@ -928,6 +948,7 @@ class Report:
         if missing or not_yet or self.failures or self.notes:
             w('')
 
+        self.summary(w, qset if qset else all_rels)
         if plotted[0]:
             title, left_out = plotted
             w('## Plot')
@@ -1014,6 +1035,31 @@ class Report:
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         with open(path, 'w', encoding='utf-8') as f:
             f.write('\n'.join(doc))
+
+    def summary(self, w, rels):
+        """A few sentences on where each lomix level stands, over the plotted set."""
+        rows = {r.name: r for r in self.rows_for(rels, True)}
+        lomix = [r for n, r in rows.items() if n.startswith('lomix') and r.files == len(rels)]
+        peers = [r for r in rows.values() if not r.name.startswith('lomix') and r.files == len(rels)
+                 and not r.estimated]
+        if not lomix or not peers:
+            return
+        w('## Summary')
+        w('')
+        best = min(peers, key=lambda r: r.bpb())
+        best_run = min([r for r in peers if r.kind == 'measured'] or peers, key=lambda r: r.bpb())
+        w('On the %d files of the plot set (%s bytes):' % (len(rels), fmt_int(sum(self.size[r] for r in rels))))
+        w('')
+        for r in sorted(lomix, key=lambda r: r.name):
+            parts = ['%.3f bpb' % r.bpb()]
+            for ref in [best] + ([best_run] if best_run is not best else []):
+                parts.append('%+.1f%% size against %s%s (%.3f bpb)' % (
+                    100.0 * (r.packed - ref.packed) / ref.packed, ref.name,
+                    ' (quoted)' if ref.kind == 'quoted' else '', ref.bpb()))
+            w('- **%s**: %s; compresses at %s KB/s and restores at %s KB/s; at most %.0f MiB; '
+              'smallest on %d of %d files.' % (r.name, ', '.join(parts), fmt_speed(r.c_speed()),
+                                               fmt_speed(r.d_speed()), r.rss, r.best, len(rels)))
+        w('')
 
     def cross_check(self, w, qset):
         """Our own peer measurements against the same peers' quoted totals (a sanity check)."""
