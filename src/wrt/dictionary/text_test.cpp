@@ -117,13 +117,14 @@ void readBlock(WrtState& state, std::FILE* file, long offset, std::int64_t steps
 // Chooses among the main (or the short) dictionaries by their share of the
 // hits; -1 when none has a hit. `favoured` weighs 1.5 times.
 int chooseDictionary(const WrtState& state, bool shortKind, int favoured) {
+  const int count = std::min<int>(state.dictionaryCount, static_cast<int>(state.dictionaryNames.size()));
   std::int64_t total = 0;
-  for (int i = 0; i < state.dictionaryCount; ++i)
+  for (int i = 0; i < count; ++i)
     if (isShortDictionaryName(state.dictionaryNames[i]) == shortKind) total += state.dictionaryHits[i];
   int choice = -1;
   float best = 0.0f;
   if (total == 0) return choice;
-  for (int i = 0; i < state.dictionaryCount; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (isShortDictionaryName(state.dictionaryNames[i]) != shortKind) continue;
     const double factor = i == favoured ? 150.0 : 100.0;
     const double score = factor * static_cast<double>(state.dictionaryHits[i]) / static_cast<double>(total);
