@@ -30,9 +30,12 @@ std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
   return dictionaryBase(state) + state.dictionaryNames[choice];
 }
 
-// Writes the length byte and `length` characters of `name` from `offset` on.
-void writeSuffix(std::FILE* out, const std::string& name, std::size_t offset, int length) {
+// Writes a suffix length byte and that many characters of the chosen
+// dictionary's stored name from `offset` on (none for length 0).
+void writeSuffix(std::FILE* out, const WrtState& state, int choice, std::size_t offset, int length) {
   std::fputc(length & 0xFF, out);
+  if (length <= 0) return;
+  const std::string& name = state.dictionaryNames[static_cast<std::size_t>(choice)];
   for (int i = 0; i < length; ++i) {
     const std::size_t at = offset + static_cast<std::size_t>(i);
     std::fputc(at < name.size() ? static_cast<unsigned char>(name[at]) : 0, out);
@@ -69,16 +72,8 @@ void WrtTransform::encode(std::FILE* input, int /*n*/) {
       return;  // the stream stays incomplete; verification rejects it
     if (state_.wrtOptions & kUseDictionary) {
       std::fputc(state_.selectedCharset, out);
-      if (state_.shortSuffixLength > 0)
-        writeSuffix(out, state_.dictionaryNames[state_.shortChoice], kShortPrefixLength,
-                    state_.shortSuffixLength);
-      else
-        std::fputc(0, out);
-      if (state_.mainSuffixLength > 0)
-        writeSuffix(out, state_.dictionaryNames[state_.mainChoice], kMainPrefixLength,
-                    state_.mainSuffixLength);
-      else
-        std::fputc(0, out);
+      writeSuffix(out, state_, state_.shortChoice, kShortPrefixLength, state_.shortSuffixLength);
+      writeSuffix(out, state_, state_.mainChoice, kMainPrefixLength, state_.mainSuffixLength);
     }
     WrtEncoder(state_).encodeBody(input, out);
     if (!state_.restartRequested) break;
