@@ -53,26 +53,37 @@ void BitPredictor::update(int bit) {
   }
   if (err >= 1104) missHistory_ += 1;
 
-  const int pr0 = models_.predict();
-  const int rate = sseRate(state.bytePosition);
+  // The contexts of stages 2 to 6 are known before the models run: fetch
+  // their curves meanwhile.
   const int c0 = state.partialByte;
   const std::uint32_t marked = state.markedBytes;
+  const int context2 = hashA(state.recentBytes[0], static_cast<int>((marked >> 8) & 255u),
+                             static_cast<int>((marked >> 16) & 255u), c0);
+  const int context3 = static_cast<int>(missHistory_ & 255u) * 256 + c0;
+  const int context4 = hashB(state.classHistoryMarked & 0x3FFFFu, c0);
+  const int context5 = hashB(marked & 0xFFFFu, c0);
+  const int context6 = ((state.recentBytes[0] & 0xF0) + missScore(bigMissHistory_, bigMissCount_)) * 256 + c0;
+  sse_[1].prefetch(context2);
+  sse_[2].prefetch(context3);
+  sse_[3].prefetch(context4);
+  sse_[4].prefetch(context5);
+  sse_[5].prefetch(context6);
+
+  const int pr0 = models_.predict();
+  const int rate = sseRate(state.bytePosition);
 
   sse_[0].update(bit, 3);
   const int p1 = sse_[0].read(logit(pr0), c0);
   sse_[1].update(bit, rate + 1);
-  const int p2 = sse_[1].read(logit((p1 + 7 * pr0 + 4) >> 3),
-                              hashA(state.recentBytes[0], static_cast<int>((marked >> 8) & 255u),
-                                    static_cast<int>((marked >> 16) & 255u), c0));
+  const int p2 = sse_[1].read(logit((p1 + 7 * pr0 + 4) >> 3), context2);
   sse_[2].update(bit, rate);
-  const int p3 = sse_[2].read(logit(pr0), static_cast<int>(missHistory_ & 255u) * 256 + c0);
+  const int p3 = sse_[2].read(logit(pr0), context3);
   sse_[3].update(bit, rate);
-  const int p4 = sse_[3].read(logit(p3), hashB(state.classHistoryMarked & 0x3FFFFu, c0));
+  const int p4 = sse_[3].read(logit(p3), context4);
   sse_[4].update(bit, rate);
-  const int p5 = sse_[4].read(logit(pr0), hashB(marked & 0xFFFFu, c0));
+  const int p5 = sse_[4].read(logit(pr0), context5);
   sse_[5].update(bit, rate + 1);
-  const int p6 = sse_[5].read(
-      logit(p2), ((state.recentBytes[0] & 0xF0) + missScore(bigMissHistory_, bigMissCount_)) * 256 + c0);
+  const int p6 = sse_[5].read(logit(p2), context6);
 
   const int s = p2 + 10 * p4 + 7 * p5 + 12 * p6;
   prediction = (missHistory_ & 3u) != 0 ? (s + 2 * p5 + 16) >> 5 : (s + p4 + p2 + 16) >> 5;

@@ -36,9 +36,7 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
 
 void HashedContextMap::set(std::uint32_t cx) {
   const std::uint32_t i = static_cast<std::uint32_t>(contextCount_++);
-  std::uint32_t h = cx * 123456791u + i;
-  h = (h << 16) | (h >> 16);
-  h = h * 987654323u + i;
+  const std::uint32_t h = contextHashOf(cx, i);
   contextHash_[i] = h;
   const std::uint32_t m = mode_ == ChecksumMode::Indexed ? 3 : 0;
   checksum_[i] = static_cast<std::uint16_t>((((h >> 16) >> m) << m) + (m != 0 ? i : 0));
@@ -125,6 +123,13 @@ int HashedContextMap::mix(LogitMixer& mixer) {
         }
         runPtr_[i] = p + kRunCount;
       }
+    }
+
+    if (pos == 1 || pos == 4) {
+      // The next bit's lookup goes to one of two neighbouring buckets.
+      const std::uint32_t next = (contextHash_[i] + 2 * static_cast<std::uint32_t>(c0)) & bucketMask_;
+      __builtin_prefetch(&buckets_[next]);
+      __builtin_prefetch(&buckets_[(next + 1) & bucketMask_]);
     }
 
     const int count = t[runPtr_[i]];

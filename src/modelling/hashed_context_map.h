@@ -43,6 +43,13 @@ class HashedContextMap {
   // before mix, once per context in a fixed order).
   void set(std::uint32_t cx);
 
+  // Asks for the bucket that context index i would first look up if the next
+  // byte set it to cx (a speed hint only).
+  void prefetch(int i, std::uint32_t cx) const {
+    const std::uint32_t index = (contextHashOf(cx, static_cast<std::uint32_t>(i)) + 1u) & bucketMask_;
+    __builtin_prefetch(buckets_.data() + index);
+  }
+
   // Adds the inputs for the next bit; returns how many contexts have a
   // non-empty history for it.
   int mix(LogitMixer& mixer);
@@ -65,6 +72,12 @@ class HashedContextMap {
   std::uint32_t lookup(int i, int v);
 
  private:
+  static std::uint32_t contextHashOf(std::uint32_t cx, std::uint32_t i) {
+    std::uint32_t h = cx * 123456791u + i;
+    h = (h << 16) | (h >> 16);
+    return h * 987654323u + i;
+  }
+
   struct Bucket {
     std::uint16_t checksum[7];
     std::uint8_t recency;

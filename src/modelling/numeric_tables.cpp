@@ -43,14 +43,19 @@ constexpr std::array<std::uint8_t, 65536> makeLog16() {
   return t;
 }
 
+constexpr std::array<std::int16_t, 4095> makeLogistic() {
+  std::array<std::int16_t, 4095> t{};
+  for (int x = -2047; x <= 2047; ++x) t[x + 2047] = static_cast<std::int16_t>(logisticOf(x));
+  return t;
+}
+
 }  // namespace
 
 namespace tables {
 constexpr std::array<std::int32_t, 33> logisticPoints = kLogisticPoints;
 constexpr std::array<std::int16_t, 4096> logit = makeLogit();
+constexpr std::array<std::int16_t, 4095> logistic = makeLogistic();
 constexpr std::array<std::uint8_t, 65536> log16 = makeLog16();
 }  // namespace tables
-
-int logistic(int x) { return logisticOf(x); }
 
 }  // namespace lomix

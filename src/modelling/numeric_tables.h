@@ -11,11 +11,16 @@ namespace lomix {
 namespace tables {
 extern const std::array<std::int32_t, 33> logisticPoints;  // one per multiple of 128 from -2048
 extern const std::array<std::int16_t, 4096> logit;
+extern const std::array<std::int16_t, 4095> logistic;  // x = -2047..2047 at index x + 2047
 extern const std::array<std::uint8_t, 65536> log16;
 }  // namespace tables
 
 // Probability (0..4095) of a logit-domain value; clamps outside -2047..2047.
-int logistic(int x);
+inline int logistic(int x) {
+  if (x > 2047) return 4095;
+  if (x < -2047) return 0;
+  return tables::logistic[static_cast<unsigned>(x + 2047)];
+}
 
 // Smallest x in -2047..2047 with logistic(x) >= p, for p in 0..4095
 // (logit(4095) = 2047).

@@ -31,6 +31,14 @@ class SseMap {
     e[1] = static_cast<std::uint16_t>(e[1] + shiftRightArithmetic(target - e[1], rate));
   }
 
+  // Asks for the context's curve (66 bytes, up to two cache lines) to be
+  // brought in; a read of it follows later.
+  void prefetch(int context) const {
+    const char* row = reinterpret_cast<const char*>(entries_.data() + static_cast<std::size_t>(context) * 33);
+    __builtin_prefetch(row);
+    __builtin_prefetch(row + 65);
+  }
+
   int contexts() const { return contexts_; }
   int entry(int i) const { return entries_[i]; }
   int lastIndex() const { return index_; }

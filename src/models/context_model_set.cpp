@@ -6,6 +6,8 @@ namespace lomix {
 
 namespace {
 inline int minInt(int a, int b) { return a < b ? a : b; }
+// Each selector owns a block of weight sets; the blocks add up to kWeightSets.
+constexpr int kSelectorRanges[ContextModelSet::kSelectors] = {896, 2048, 2048, 1536, 2048, 2048};
 }  // namespace
 
 void ContextModelSet::createModels() {
@@ -46,9 +48,12 @@ int ContextModelSet::predict() {
   const int c0 = state.partialByte;
 
   mixer_.update(state.codedBit);
+  prefetchWeightSets();
   mixer_.add(64);
   match_.predict(mixer_);
   if (pos == 0) startByte();
+
+  if (pos == 7) prefetchNextByte();
 
   const int first = mixer_.inputCount();
   const int known = orderMap_.mix(mixer_);
@@ -71,11 +76,45 @@ int ContextModelSet::predict() {
   }
 
   if (text_) text_->predict(mixer_);
-  selectWeightSets();
+  int values[kSelectors];
+  selectorValues(values);
+  for (int i = 0; i < kSelectors; ++i) mixer_.select(values[i], kSelectorRanges[i]);
   return mixer_.mix(state.codedBit);
 }
 
-void ContextModelSet::selectWeightSets() {
+// One bit before a byte ends, the next byte is one of two: fetch the first
+// buckets its order contexts will look up (without the rare sentence-end
+// zero byte) and its match table entry.
+void ContextModelSet::prefetchNextByte() {
+  static constexpr int kOrders[kOrderContexts - 1] = {3, 4, 5, 6, 8, 13};
+  const int c0 = run_.state.partialByte;
+  for (int bit = 0; bit < 2; ++bit) {
+    const int c1 = c0 * 2 + bit - 256;
+    for (int i = 0; i < kOrderContexts - 1; ++i) {
+      orderMap_.prefetch(i, orderHash_[kOrders[i] - 1] * 257u + static_cast<std::uint32_t>(c1));
+    }
+    match_.prefetch(c1);
+  }
+}
+
+// The weight rows of this bit are far apart in a 9 MB table: ask for them
+// before the models run. The values are computed from the state as it is now
+// (the order known from the last bit, the text models' last state), a guess
+// that is usually right and only affects speed.
+void ContextModelSet::prefetchWeightSets() {
+  int values[kSelectors];
+  selectorValues(values);
+  const int rowBytes = (text_ ? kMixerInputs : 48) * 2;
+  const int lines = rowBytes < 256 ? (rowBytes + 63) / 64 : 4;
+  int base = 0;
+  for (int i = 0; i < kSelectors; ++i) {
+    const char* row = reinterpret_cast<const char*>(mixer_.weights(base + values[i]));
+    for (int l = 0; l < lines; ++l) __builtin_prefetch(row + 64 * l);
+    base += kSelectorRanges[i];
+  }
+}
+
+void ContextModelSet::selectorValues(int values[kSelectors]) const {
   const CodingState& state = run_.state;
   const int pos = state.bitPosition;
   const int c0 = state.partialByte;
@@ -92,18 +131,17 @@ void ContextModelSet::selectWeightSets() {
   const int l2 = static_cast<int>((letters >> 1) & 3u);
   const int l4 = static_cast<int>((letters >> 2) & 3u);
 
-  mixer_.select(o * 128 + minInt(spaces >> 2, 7) * 16 + (classes & 15), 896);
-  mixer_.select(a * 8 + (pos >= 2 ? c0 >> (pos - 2) : l2), 2048);
-  mixer_.select(minInt(letterCount >> 2, 7) * 256 + classes, 2048);
+  values[0] = o * 128 + minInt(spaces >> 2, 7) * 16 + (classes & 15);
+  values[1] = a * 8 + (pos >= 2 ? c0 >> (pos - 2) : l2);
+  values[2] = minInt(letterCount >> 2, 7) * 256 + classes;
   const int shifted = c0 << (8 - pos);  // the known bits at the top of a byte
   if (pos >= 1) {
-    mixer_.select((((shifted + (pos == 1 ? d >> 1 : 0)) & 0xC0) + minInt(pos, 5) * 256 + (b >> 5) * 8 + (a >> 5)),
-                  1536);
+    values[3] = ((shifted + (pos == 1 ? d >> 1 : 0)) & 0xC0) + minInt(pos, 5) * 256 + (b >> 5) * 8 + (a >> 5);
   } else {
-    mixer_.select(l4 + (b >> 6) * 4 + (a & 0xF0), 1536);
+    values[3] = l4 + (b >> 6) * 4 + (a & 0xF0);
   }
-  mixer_.select((((shifted & 0xF8) | ((a >> pos) & 0xF8)) + o + pos * 256), 2048);
-  mixer_.select(((shifted & 255) + static_cast<int>(letters & (255u >> pos)) + pos * 256), 2048);
+  values[4] = ((shifted & 0xF8) | ((a >> pos) & 0xF8)) + o + pos * 256;
+  values[5] = (shifted & 255) + static_cast<int>(letters & (255u >> pos)) + pos * 256;
 }
 
 }  // namespace lomix

@@ -44,7 +44,10 @@ class ContextModelSet {
  private:
   void createModels();
   void startByte();
-  void selectWeightSets();
+  // The six selector values for the current bit, in selection order.
+  void selectorValues(int values[kSelectors]) const;
+  void prefetchWeightSets();
+  void prefetchNextByte();
 
   ModelContext& run_;
   bool created_ = false;

@@ -20,6 +20,11 @@ class MatchPredictor {
   // Once per bit after the coding state advanced.
   void predict(LogitMixer& mixer);
 
+  // Asks for the table entry the next byte c1 would read (a speed hint).
+  void prefetch(int c1) const {
+    __builtin_prefetch(table_.data() + ((matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_));
+  }
+
   int matchLength() const { return matchLength_; }
   int matchPtr() const { return matchPtr_; }
   std::uint32_t matchHash() const { return matchHash_; }
