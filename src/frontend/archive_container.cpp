@@ -68,10 +68,4 @@ std::int32_t addWrapping(std::int32_t a, std::int32_t b) {
   return toSigned(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-std::int32_t orderKey(int mainChoice, int kind, int shortChoice, std::uint32_t wrtOptions) {
-  const std::uint32_t base = 524271u - 16u * static_cast<std::uint32_t>(mainChoice) -
-                             128u * static_cast<std::uint32_t>(kind) - static_cast<std::uint32_t>(shortChoice);
-  return toSigned(base * 2048u - wrtOptions);
-}
-
 }  // namespace lomix

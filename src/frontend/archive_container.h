@@ -49,9 +49,4 @@ ListEntry parseListLine(const std::string& line);
 // The 32-bit running total of the list walk: a + b, wrapping modulo 2^32.
 std::int32_t addWrapping(std::int32_t a, std::int32_t b);
 
-// The key that orders a new archive's list (ascending; equal keys keep input
-// order): (524271 - 16*mainChoice - 128*kind - shortChoice) * 2048 - wrtOptions,
-// in 32-bit arithmetic.
-std::int32_t orderKey(int mainChoice, int kind, int shortChoice, std::uint32_t wrtOptions);
-
 }  // namespace lomix

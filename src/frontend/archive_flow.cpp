@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "transform/transform_selection.h"
+#include "wrt/dictionary/text_test.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
@@ -62,7 +63,7 @@ int writeArchiveList(const RunOptions& options, std::FILE* archive, WrtState& wr
   for (const std::string& name : names) {
     int kind = 0;
     selectTransform(name.c_str(), nullptr, wrt, kind);
-    ordered.emplace(orderKey(wrt.mainChoice, kind, wrt.shortChoice, wrt.wrtOptions), name);
+    ordered.emplace(orderKey(kind, wrt), name);
   }
 
   long long total = 0;  // 64 bits: the limit is checked before anything wraps

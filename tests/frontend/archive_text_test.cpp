@@ -142,27 +142,6 @@ TEST(RunningTotal, WrapsIn32Bits) {
   EXPECT_EQ(addWrapping(INT32_MIN, -1), INT32_MAX);
 }
 
-TEST(OrderKey, FormulaIn32Bits) {
-  const struct {
-    int mainChoice, kind, shortChoice;
-    std::uint32_t options;
-    std::int32_t key;
-  } cases[] = {
-      {0, 0, 0, 0, 524271 * 2048},
-      {0, 2, 0, 0, (524271 - 256) * 2048},
-      {0, 4, 0, 1229, (524271 - 512) * 2048 - 1229},
-      {3, 4, -1, 0x4CD, (524271 - 48 - 512 + 1) * 2048 - 0x4CD},
-      {-1, 4, -1, 0x45, (524271 + 16 - 512 + 1) * 2048 - 0x45},
-      {254, 4, 254, 0, (524271 - 16 * 254 - 512 - 254) * 2048},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(orderKey(c.mainChoice, c.kind, c.shortChoice, c.options), c.key)
-        << c.mainChoice << " " << c.kind << " " << c.shortChoice << " " << c.options;
-  }
-  // Kind 4 files sort before kind 2 files with the same dictionary terms.
-  EXPECT_LT(orderKey(1, 4, 0, 0x4CD), orderKey(1, 2, 0, 0x4CD));
-}
-
 
 }  // namespace
 }  // namespace lomix
