@@ -27,7 +27,7 @@ int SmallTableModel::distanceBucket(std::uint32_t e) {
 
 void SmallTableModel::predict(LogitMixer& mixer) {
   if (run_->state.bitPosition == 0) startByte();
-  for (HashedContextMap& map : maps_) map.mix(mixer);
+  mix(mixer);
 }
 
 void SmallTableModel::startByte() {

@@ -26,6 +26,10 @@ class SmallTableModel {
   // Once per bit: at bit position 0 sets the contexts; every bit mixes the
   // five maps in order.
   void predict(LogitMixer& mixer);
+  void startByte();
+  void mix(LogitMixer& mixer) {
+    for (HashedContextMap& map : maps_) map.mix(mixer);
+  }
 
   // Logarithmic bucket of a distance e: log16(e) below 2^16, then
   // log16 of its top 16 bits plus 128 below 2^24, plus 256 above.
@@ -35,8 +39,6 @@ class SmallTableModel {
   HashedContextMap& map(int i) { return maps_[i]; }
 
  private:
-  void startByte();
-
   ModelContext* run_ = nullptr;
   HashedContextMap maps_[kMaps];
   std::vector<std::uint32_t> lastSeen_;      // per byte value

@@ -14,8 +14,12 @@ void SparseModel::create(ModelContext& run) {
 }
 
 void SparseModel::predict(LogitMixer& mixer, const WordModel& word) {
+  if (run_->state.bitPosition == 0) startByte(word);
+  mix(mixer);
+}
+
+void SparseModel::mix(LogitMixer& mixer) {
   const CodingState& state = run_->state;
-  if (state.bitPosition == 0) startByte(word);
   map_.mix(mixer);
   for (DirectMap& direct : direct_) direct.mix(mixer, state.codedBit, state.partialByte);
 }

@@ -27,14 +27,14 @@ class SparseModel {
   // Once per bit, after the word model: at bit position 0 sets the contexts;
   // every bit mixes the hashed map and then the direct maps in order.
   void predict(LogitMixer& mixer, const WordModel& word);
+  void startByte(const WordModel& word);
+  void mix(LogitMixer& mixer);
 
   std::uint32_t contextValue(int i) const { return contexts_[i]; }
   DirectMap& directMap(int i) { return direct_[i]; }
   HashedContextMap& map() { return map_; }
 
  private:
-  void startByte(const WordModel& word);
-
   ModelContext* run_ = nullptr;
   HashedContextMap map_;
   DirectMap direct_[kDirectMaps];

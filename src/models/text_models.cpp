@@ -2,16 +2,25 @@
 
 namespace lomix {
 
-TextModels::TextModels(ModelContext& run) {
+TextModels::TextModels(ModelContext& run) : run_(run) {
   word_.create(run);
   sparse_.create(run);
   smallTable_.create(run);
 }
 
 void TextModels::predict(LogitMixer& mixer) {
-  word_.predict(mixer);
-  sparse_.predict(mixer, word_);
-  smallTable_.predict(mixer);
+  // All contexts are set before any map mixes, so the buckets of every map
+  // are being fetched while the first ones mix. Setting a context draws no
+  // random number and mixing changes no context, so this order gives the
+  // same inputs as running each model in turn.
+  if (run_.state.bitPosition == 0) {
+    word_.startByte();
+    sparse_.startByte(word_);
+    smallTable_.startByte();
+  }
+  word_.mix(mixer);
+  sparse_.mix(mixer);
+  smallTable_.mix(mixer);
 }
 
 }  // namespace lomix

@@ -35,6 +35,7 @@ class TextModels {
   SmallTableModel& smallTable() { return smallTable_; }
 
  private:
+  ModelContext& run_;
   WordModel word_;
   SparseModel sparse_;
   SmallTableModel smallTable_;

@@ -29,8 +29,10 @@ class WordModel {
   bool created() const { return run_ != nullptr; }
 
   // Once per bit after the coding state advanced: at bit position 0 updates
-  // the state and sets the contexts; every bit mixes the map.
+  // the state and sets the contexts (startByte); every bit mixes the map.
   void predict(LogitMixer& mixer);
+  void startByte();
+  void mix(LogitMixer& mixer) { map_.mix(mixer); }
 
   int spaceCount() const { return spaceCount_; }
   int letterCount() const { return letterCount_; }
@@ -50,7 +52,6 @@ class WordModel {
   HashedContextMap& map() { return map_; }
 
  private:
-  void startByte();
   void set(int i, std::uint32_t cx) {
     contexts_[i] = cx;
     map_.set(cx);
