@@ -1,5 +1,7 @@
 #include "modelling/hashed_context_map.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "modelling/numeric_tables.h"
@@ -45,20 +47,32 @@ void HashedContextMap::set(std::uint32_t cx) {
 }
 
 std::uint32_t HashedContextMap::lookup(int i, int v) {
-  const std::uint32_t index = (contextHash_[i] + static_cast<std::uint32_t>(v)) & bucketMask_;
+  return findSlot(contextHash_[i] + static_cast<std::uint32_t>(v), checksum_[i]);
+}
+
+std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) {
+  const std::uint32_t index = hash & bucketMask_;
   Bucket& bucket = buckets_[index];
   const std::uint32_t base = index * 64 + kSlotBase;
-  const std::uint16_t chk = checksum_[i];
   const int r = bucket.recency;
   const int recent = r & 15;
   if (bucket.checksum[recent] == chk) return base + 7 * static_cast<std::uint32_t>(recent);
+  // The first slot whose checksum matches, found with one compare of the
+  // seven checksums (bytes 0-13 of the bucket).
+  const __m128i sums = _mm_load_si128(reinterpret_cast<const __m128i*>(&bucket));
+  const unsigned matches =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(chk))))) &
+      0x3FFFu;
+  if (matches != 0) {
+    const int j = __builtin_ctz(matches) >> 1;
+    bucket.recency = static_cast<std::uint8_t>(((r << 4) | j) & 255);
+    return base + 7 * static_cast<std::uint32_t>(j);
+  }
+  // Replace the lowest-priority slot (byte 0) other than the two most recent;
+  // ties go to the lowest slot number.
   int best = 65535;
   int victim = 0;
   for (int j = 0; j < 7; ++j) {
-    if (bucket.checksum[j] == chk) {
-      bucket.recency = static_cast<std::uint8_t>(((r << 4) | j) & 255);
-      return base + 7 * static_cast<std::uint32_t>(j);
-    }
     if (j != recent && j != (r >> 4) && bucket.slots[7 * j] < best) {
       best = bucket.slots[7 * j];
       victim = j;
@@ -77,41 +91,54 @@ int HashedContextMap::mix(LogitMixer& mixer) {
   const int c0 = state.partialByte;
   const int pos = state.bitPosition;
   const int c1 = state.recentBytes[0];
-  std::uint8_t* t = table();
+  const int count = contextCount_;
+  // Locals: the table is written through byte pointers, which may alias
+  // anything, so the arrays' addresses are read once here.
+  std::uint8_t* const t = table();
+  std::uint32_t* const historyPtr = historyPtr_.data();
+  std::uint32_t* const slotPtr = slotPtr_.data();
+  std::uint32_t* const runPtr = runPtr_.data();
+  const std::uint32_t* const contextHash = contextHash_.data();
+  const std::uint16_t* const checksum = checksum_.get();
+  HistoryMap* const maps = maps_.get();
   const bool indexed = mode_ == ChecksumMode::Indexed;
+  const int perContext = indexed ? 6 : 5;
+  std::int16_t* out = mixer.appendInputs(perContext * count);
   int known = 0;
-  for (int i = 0; i < contextCount_; ++i) {
-    const std::uint32_t hp = historyPtr_[i];
+  for (int i = 0; i < count; ++i, out += perContext) {
+    const std::uint32_t hp = historyPtr[i];
     if (hp != kNone) t[hp] = static_cast<std::uint8_t>(advanceState(t[hp], bit, random));
 
     std::uint32_t p;
-    if (pos >= 2 && t[runPtr_[i]] == 0) {
+    if (pos >= 2 && t[runPtr[i]] == 0) {
       p = kNone;  // the slot was new at this byte: no history for bits 5-0
     } else if (pos == 1 || pos == 3 || pos == 6) {
-      p = slotPtr_[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
+      p = slotPtr[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
     } else if (pos == 4 || pos == 7) {
-      p = slotPtr_[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
+      p = slotPtr[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
     } else {
-      p = lookup(i, c0);
-      slotPtr_[i] = p;
+      const std::uint32_t h = contextHash[i];
+      const std::uint16_t chk = checksum[i];
+      p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
+      slotPtr[i] = p;
       if (pos == 0) {
         if (t[p + kRunCount] == 2) {
           // Followed once before by x: pre-fill the histories of x's last six bits.
           const int x = t[p + 4];
           const int a = x + 256;
-          std::uint32_t q = lookup(i, a >> 6);
+          std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
           const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
           t[q] = static_cast<std::uint8_t>(b5 + 1);
           t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
           t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
-          q = lookup(i, a >> 3);
+          q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
           const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
           t[q] = static_cast<std::uint8_t>(b2 + 1);
           t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
           t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
           t[p + 6] = 0;
         }
-        std::uint8_t* record = &t[runPtr_[i]];
+        std::uint8_t* record = &t[runPtr[i]];
         if (record[0] == 0) {
           record[1] = static_cast<std::uint8_t>(c1);
           record[0] = 2;
@@ -121,49 +148,44 @@ int HashedContextMap::mix(LogitMixer& mixer) {
           record[1] = static_cast<std::uint8_t>(c1);
           record[0] = 1;
         }
-        runPtr_[i] = p + kRunCount;
+        runPtr[i] = p + kRunCount;
       }
     }
 
-    if (pos == 1 || pos == 4) {
-      // The next bit's lookup goes to one of two neighbouring buckets.
-      const std::uint32_t next = (contextHash_[i] + 2 * static_cast<std::uint32_t>(c0)) & bucketMask_;
-      __builtin_prefetch(&buckets_[next]);
-      __builtin_prefetch(&buckets_[(next + 1) & bucketMask_]);
-    }
-
-    const int count = t[runPtr_[i]];
-    const int x = t[runPtr_[i] + 1];
+    // Inputs; every value fits in 16 bits.
+    const std::uint8_t* record = &t[runPtr[i]];
+    const int runCount = record[0];
+    const int x = record[1];
+    int runInput = 0;
     if (((x + 256) >> (8 - pos)) == c0) {
-      const int sign = 2 * ((x >> (7 - pos)) & 1) - 1;
-      mixer.add(sign * (log16(count + 1) << ((count & 1) == 0 ? 3 : 2)));
-    } else {
-      mixer.add(0);
+      const int magnitude = log16(runCount + 1) << ((runCount & 1) == 0 ? 3 : 2);
+      runInput = ((x >> (7 - pos)) & 1) != 0 ? magnitude : -magnitude;
     }
-
     const int s = p == kNone ? 0 : t[p];
-    HistoryMap& map = maps_[i];
+    HistoryMap& map = maps[i];
     map.update(bit);
     const int prob = map.read(s);
     const int p8 = prob >> 8;
     const int st = shiftRightArithmetic(logit(prob >> 4), 2);
-    mixer.add(st);
-    if (indexed) mixer.add(2 * p8 - 255);
-    const int z0 = HistoryStateTable::zeros(s) == 0 ? 1 : 0;
-    const int z1 = HistoryStateTable::ones(s) == 0 ? 1 : 0;
-    mixer.add((z0 - z1) * st);
-    mixer.add((z0 != 0 ? p8 : 0) - (z1 != 0 ? 255 - p8 : 0));
-    mixer.add((z0 != 0 ? 255 - p8 : 0) - (z1 != 0 ? p8 : 0));
-    historyPtr_[i] = p;
+    const bool z0 = HistoryStateTable::zeros(s) == 0;
+    const bool z1 = HistoryStateTable::ones(s) == 0;
+    std::int16_t* o = out;
+    *o++ = static_cast<std::int16_t>(runInput);
+    *o++ = static_cast<std::int16_t>(st);
+    if (indexed) *o++ = static_cast<std::int16_t>(2 * p8 - 255);
+    *o++ = static_cast<std::int16_t>((z0 ? st : 0) - (z1 ? st : 0));
+    *o++ = static_cast<std::int16_t>((z0 ? p8 : 0) - (z1 ? 255 - p8 : 0));
+    *o = static_cast<std::int16_t>((z0 ? 255 - p8 : 0) - (z1 ? p8 : 0));
+    historyPtr[i] = p;
     if (s > 0) ++known;
   }
   if (pos == 1 || pos == 4) {
     // The next bit looks up every context again with the partial byte 2*c0 or
     // 2*c0 + 1 (adjacent buckets): start loading both while the bit is coded.
     const std::uint32_t v = static_cast<std::uint32_t>(c0) * 2u;
-    for (int i = 0; i < contextCount_; ++i) {
-      __builtin_prefetch(&buckets_[(contextHash_[i] + v) & bucketMask_]);
-      __builtin_prefetch(&buckets_[(contextHash_[i] + v + 1u) & bucketMask_]);
+    for (int i = 0; i < count; ++i) {
+      __builtin_prefetch(&buckets_[(contextHash[i] + v) & bucketMask_]);
+      __builtin_prefetch(&buckets_[(contextHash[i] + v + 1u) & bucketMask_]);
     }
   }
   if (pos == 7) contextCount_ = 0;

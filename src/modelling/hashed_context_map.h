@@ -78,6 +78,9 @@ class HashedContextMap {
     return h * 987654323u + i;
   }
 
+  // The slot for a bucket hash (context hash + partial byte) and checksum.
+  std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
+
   struct Bucket {
     std::uint16_t checksum[7];
     std::uint8_t recency;

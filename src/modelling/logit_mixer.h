@@ -24,6 +24,13 @@ class LogitMixer {
   // Adds one input, kept to 16 bits.
   void add(int x) { inputs_[inputCount_++] = toInt16(x); }
 
+  // Room for n more inputs, written by the caller (values within 16 bits).
+  std::int16_t* appendInputs(int n) {
+    std::int16_t* p = inputs_.data() + inputCount_;
+    inputCount_ += n;
+    return p;
+  }
+
   // Chooses weight set selectorBase + cx for the next selector; the caller
   // keeps cx below range, so each selector owns its own block of sets.
   void select(int cx, int range) {

@@ -77,7 +77,15 @@ int ContextModelSet::predict() {
 
   if (text_) text_->predict(mixer_);
   int values[kSelectors];
-  selectorValues(values);
+  if (text_) {
+    selectorValues(values);  // the text models' state has moved since the guess
+  } else {
+    // Only the known order can have changed since the guess; it enters two
+    // selectors linearly.
+    for (int i = 0; i < kSelectors; ++i) values[i] = selectorGuess_[i];
+    values[0] += (knownOrder_ - guessOrder_) * 128;
+    values[4] += knownOrder_ - guessOrder_;
+  }
   for (int i = 0; i < kSelectors; ++i) mixer_.select(values[i], kSelectorRanges[i]);
   return mixer_.mix(state.codedBit);
 }
@@ -102,8 +110,9 @@ void ContextModelSet::prefetchNextByte() {
 // (the order known from the last bit, the text models' last state), a guess
 // that is usually right and only affects speed.
 void ContextModelSet::prefetchWeightSets() {
-  int values[kSelectors];
+  int* const values = selectorGuess_;
   selectorValues(values);
+  guessOrder_ = knownOrder_;
   const int rowBytes = (text_ ? kMixerInputs : 48) * 2;
   const int lines = rowBytes < 256 ? (rowBytes + 63) / 64 : 4;
   int base = 0;

@@ -58,6 +58,8 @@ class ContextModelSet {
   std::unique_ptr<TextModels> text_;
   std::uint32_t orderHash_[14] = {};
   int knownOrder_ = 0;
+  int selectorGuess_[kSelectors] = {};  // selector values at the start of the bit
+  int guessOrder_ = 0;                   // knownOrder_ they were computed with
 };
 
 }  // namespace lomix
