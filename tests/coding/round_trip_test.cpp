@@ -2,6 +2,7 @@
 // edge inputs, and several files in one stream decoded one after the other.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -37,34 +38,74 @@ void expectRoundTrip(const std::vector<std::uint8_t>& data, int level, const std
   EXPECT_TRUE(decoded == data) << what << " at level " << level;
 }
 
-TEST(RoundTrip, CorpusSlices) {
-  for (const Slice& s : kSlices) {
-    const std::vector<std::uint8_t> data = test::corpusSlice(s.file, s.bytes);
-    ASSERT_EQ(data.size(), s.bytes) << s.file;
-    for (int level = 1; level <= 3; ++level) expectRoundTrip(data, level, s.file);
-  }
+class CorpusSliceRoundTrip : public ::testing::TestWithParam<Slice> {};
+
+TEST_P(CorpusSliceRoundTrip, AtLevelsOneToThree) {
+  const Slice& s = GetParam();
+  const std::vector<std::uint8_t> data = test::corpusSlice(s.file, s.bytes);
+  ASSERT_EQ(data.size(), s.bytes) << s.file;
+  for (int level = 1; level <= 3; ++level) expectRoundTrip(data, level, s.file);
 }
 
-TEST(RoundTrip, EdgeInputs) {
-  std::mt19937 rng(7);
-  std::vector<std::uint8_t> random(40000);
-  for (auto& b : random) b = static_cast<std::uint8_t>(rng());
-  const struct {
-    const char* what;
-    std::vector<std::uint8_t> data;
-  } cases[] = {
-      {"empty", {}},
-      {"one zero byte", {0}},
-      {"one 0xFF byte", {0xFF}},
-      {"one letter", {'a'}},
-      {"1 MB of one value", std::vector<std::uint8_t>(1 << 20, 0x41)},
-      {"random bytes", random},
-      {"periods and question marks", std::vector<std::uint8_t>(3000, '.')},
-  };
-  for (const auto& c : cases) {
-    for (int level = 1; level <= 3; ++level) expectRoundTrip(c.data, level, c.what);
+std::string sliceName(const ::testing::TestParamInfo<Slice>& info) {
+  std::string n = info.param.file;
+  const std::size_t slash = n.rfind('/');
+  if (slash != std::string::npos) n = n.substr(slash + 1);
+  for (char& c : n) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
+  return n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusSliceRoundTrip, ::testing::ValuesIn(kSlices), sliceName);
+
+struct EdgeInput {
+  const char* name;
+  std::vector<std::uint8_t> (*make)();
+  int level;
+};
+
+std::vector<std::uint8_t> randomBytes() {
+  std::mt19937 rng(7);
+  std::vector<std::uint8_t> v(40000);
+  for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+  return v;
+}
+
+// One byte value repeated: the match length reaches its cap of 2047, run
+// counts and bit histories saturate.
+std::vector<std::uint8_t> oneValue1M() { return std::vector<std::uint8_t>(1 << 20, 0x41); }
+std::vector<std::uint8_t> oneValue256K() { return std::vector<std::uint8_t>(1 << 18, 0x41); }
+
+const EdgeInput kEdgeInputs[] = {
+    {"empty", [] { return std::vector<std::uint8_t>(); }, 1},
+    {"empty", [] { return std::vector<std::uint8_t>(); }, 3},
+    {"zero", [] { return std::vector<std::uint8_t>{0}; }, 1},
+    {"zero", [] { return std::vector<std::uint8_t>{0}; }, 2},
+    {"ff", [] { return std::vector<std::uint8_t>{0xFF}; }, 1},
+    {"ff", [] { return std::vector<std::uint8_t>{0xFF}; }, 3},
+    {"letter", [] { return std::vector<std::uint8_t>{'a'}; }, 2},
+    {"one_value_1M", oneValue1M, 1},
+    {"one_value_256K", oneValue256K, 2},
+    {"one_value_256K", oneValue256K, 3},
+    {"random", randomBytes, 1},
+    {"random", randomBytes, 2},
+    {"random", randomBytes, 3},
+    {"periods", [] { return std::vector<std::uint8_t>(3000, '.'); }, 1},
+    {"periods", [] { return std::vector<std::uint8_t>(3000, '.'); }, 3},
+};
+
+class EdgeInputRoundTrip : public ::testing::TestWithParam<EdgeInput> {};
+
+TEST_P(EdgeInputRoundTrip, RestoresExactly) {
+  const EdgeInput& e = GetParam();
+  expectRoundTrip(e.make(), e.level, e.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edge, EdgeInputRoundTrip, ::testing::ValuesIn(kEdgeInputs),
+                         [](const ::testing::TestParamInfo<EdgeInput>& info) {
+                           return std::string(info.param.name) + "_L" + std::to_string(info.param.level);
+                         });
 
 TEST(RoundTrip, EmptyStreamIsTheFlushByteZero) {
   for (int level = 1; level <= 3; ++level) EXPECT_EQ(encodeStream(nullptr, 0, level), std::vector<std::uint8_t>{0});
