@@ -42,6 +42,7 @@ int Transform::readNext() {
 }
 
 void Transform::compressFile(std::FILE* input, int n, int& kind) {
+  listedSize = n;
   if (kind == 0) {
     storeUnchanged(*coder, input, n);
     return;
@@ -89,6 +90,7 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
 }
 
 void Transform::extractFile(std::FILE* output, int n) {
+  listedSize = n;
   for (int i = 0; i < n; ++i) {
     const int c = decode();
     std::putc(c & 255, output);
@@ -100,6 +102,7 @@ void Transform::extractFile(std::FILE* output, int n) {
 }
 
 void Transform::compareFile(std::FILE* existing, int n) {
+  listedSize = n;
   bool differ = false;
   for (int i = 0; i < n; ++i) {
     showProgress(i);
@@ -119,6 +122,7 @@ void Transform::compareFile(std::FILE* existing, int n) {
 }
 
 void Transform::skipFile(int n) {
+  listedSize = n;
   for (int i = 0; i < n; ++i) {
     decode();
     showProgress(i);

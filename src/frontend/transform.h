@@ -44,6 +44,10 @@ class Transform {
   ArithmeticCoder* coder;
   std::FILE* temporaryFile = nullptr;
   int readCount = 0;
+  // The size on the file's list line (-1 until a per-file operation sets it
+  // before its first decode). A transform that reads its data ahead takes no
+  // more than a file of this size can need.
+  int listedSize = -1;
 };
 
 // Leaves every byte unchanged.

@@ -44,6 +44,12 @@ void writeSuffix(std::FILE* out, const WrtState& state, int choice, std::size_t 
 
 }  // namespace
 
+bool plausibleStreamLength(std::uint32_t streamLength, int listedSize) {
+  if (streamLength < 4 || streamLength > INT32_MAX) return false;
+  if (listedSize < 0) return true;
+  return streamLength <= maxStreamLength(listedSize);
+}
+
 WrtTransform::WrtTransform(ArithmeticCoder* coder, WrtState& state)
     : Transform(coder), state_(state), decoder_(state, *this) {
   state_.decodePhase = kHeaderPending;
@@ -56,7 +62,7 @@ WrtTransform::~WrtTransform() {
   temporaryFile = nullptr;  // may have been wrtFile_; compressFile closes its own
 }
 
-void WrtTransform::encode(std::FILE* input, int /*n*/) {
+void WrtTransform::encode(std::FILE* input, int n) {
   std::FILE* out = temporaryFile;
   state_.selectedCharset = 0;
   const std::string mainPath = chosenPath(state_, state_.mainChoice, state_.mainSuffixLength);
@@ -85,7 +91,10 @@ void WrtTransform::encode(std::FILE* input, int /*n*/) {
   for (int i = 0; i < 4; ++i) std::fputc(0, out);  // trailer
   const long end = std::ftell(out);
   std::fseek(out, start, SEEK_SET);
-  writeBigEndian32(out, static_cast<std::uint32_t>(end - start));
+  // Extraction refuses a stream longer than a file of n bytes can need; one
+  // that long keeps the length 0 here, so that verification rejects it.
+  const bool fits = end - start <= maxStreamLength(n);
+  writeBigEndian32(out, fits ? static_cast<std::uint32_t>(end - start) : 0);
   std::fseek(out, end, SEEK_SET);
 }
 
@@ -103,9 +112,21 @@ void WrtTransform::copyStreamFromArchive() {
     std::fputc(b, wrtFile_);
     length = (length << 8) | static_cast<std::uint32_t>(b);
   }
-  // The length is a signed 32-bit count; a negative one copies nothing. The
-  // copy also stops where the archive itself ends (a truncated store).
-  const std::int64_t rest = length <= INT32_MAX ? static_cast<std::int64_t>(length) - 4 : 0;
+  // One damaged stream must not end the decoding of every later file.
+  state_.wrtCorrupted = false;
+  if (!plausibleStreamLength(length, listedSize)) {
+    // Damaged: where the real stream ends is unknown, so nothing more is
+    // taken from the archive, and the file is not restored.
+    std::rewind(wrtFile_);
+    temporaryFile = wrtFile_;
+    state_.outLength = 0;
+    state_.outRead = 0;
+    state_.decodePhase = kFinished;
+    restoreFailed_ = true;
+    return;
+  }
+  // The copy also stops where the archive itself ends (a truncated store).
+  const std::int64_t rest = static_cast<std::int64_t>(length) - 4;
   for (std::int64_t i = 0; i < rest; ++i) {
     const int b = readNext();
     if (b < 0) break;
@@ -114,8 +135,6 @@ void WrtTransform::copyStreamFromArchive() {
   }
   std::rewind(wrtFile_);
   temporaryFile = wrtFile_;
-  // One damaged stream must not end the decoding of every later file.
-  state_.wrtCorrupted = false;
 }
 
 void WrtTransform::beginDecoding() {

@@ -12,6 +12,7 @@
 // source of its decoder.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "frontend/transform.h"
@@ -19,6 +20,17 @@
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
+
+// The longest WRT stream a file of n bytes can have: the body takes at most
+// 3.5 bytes per byte of text (two bytes such as "A." become a capital
+// marker, a three-byte code, a space, a drop-space marker and the '.'), the
+// header and trailer at most 523 bytes; so 4n + 1024.
+inline std::int64_t maxStreamLength(int n) { return 4 * static_cast<std::int64_t>(n) + 1024; }
+
+// False for a streamLength that no stream of a file of `listedSize` bytes has
+// (below 4, above 2^31 - 1, or above maxStreamLength; a negative listedSize
+// bounds nothing): the file's WRT data are damaged.
+bool plausibleStreamLength(std::uint32_t streamLength, int listedSize);
 
 class WrtTransform final : public Transform {
  public:

@@ -1,0 +1,385 @@
+#include "robustness/robustness_harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "coding/arithmetic_coder.h"
+#include "coding/engine.h"
+#include "frontend/archive_container.h"
+#include "frontend/archive_flow.h"
+#include "frontend/dictionary_file.h"
+#include "frontend/line_reader.h"
+#include "frontend/transform.h"
+#include "transform/transform_selection.h"
+#include "wrt/coder/wrt_transform.h"
+#include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_scan.h"
+#include "wrt/dictionary/embedded_dictionary.h"
+#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/word_tables.h"
+#include "wrt/dictionary/wrt_state.h"
+
+namespace lomix::robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDictionaries = "dictionaries";
+constexpr const char* kArchiveName = "archive.lmx";
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr temporaryFileWith(const std::uint8_t* data, std::size_t size) {
+  FilePtr file(std::tmpfile());
+  if (!file) throw std::runtime_error("cannot create a temporary file");
+  if (size > 0 && std::fwrite(data, 1, size, file.get()) != size)
+    throw std::runtime_error("cannot write a temporary file");
+  std::rewind(file.get());
+  return file;
+}
+
+std::vector<std::uint8_t> readAll(std::FILE* file) {
+  std::vector<std::uint8_t> bytes;
+  std::rewind(file);
+  for (int c; (c = std::getc(file)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  return bytes;
+}
+
+std::vector<std::uint8_t> readPath(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) return {};
+  return readAll(file.get());
+}
+
+void writePath(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file || (size > 0 && std::fwrite(data, 1, size, file.get()) != size))
+    throw std::runtime_error("cannot write " + path);
+}
+
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) : previous_(fs::current_path()) { fs::current_path(path); }
+  ~WorkingDirectory() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+struct FileStamp {
+  bool exists = false;
+  long long size = 0;
+  long long modified = 0;  // nanoseconds
+};
+
+FileStamp stampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
+  stamp.exists = true;
+  stamp.size = info.st_size;
+  stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// Sum of the sizes of the regular files below `directory` (links not followed).
+long long bytesBelow(const std::string& directory) {
+  long long total = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_symlink(ec)) continue;
+    if (it->is_regular_file(ec)) total += static_cast<long long>(it->file_size(ec));
+  }
+  return total;
+}
+
+// A sample for the WRT round trip of the dictionary target: English with
+// capitals, punctuation and reserved bytes, Latin-1 and UTF-8 letters.
+const char kSampleText[] =
+    "The quick brown Fox jumps over the lazy dog. THE END; (word) and WORDS, "
+    "\"Quoted\" text: a-b, A.B.C. 12 @ 3 \x07\x06\x0c\x0e\x08 tab\there\r\n"
+    "caf\xc3\xa9 na\xc3\xafve \xc3\x89t\xc3\xa9 M\xc3\xbcller \xe9\xe8\xfc \xff\xfe\x80\n"
+    "Understand understanding misunderstood height heights anderson.\n";
+
+}  // namespace
+
+// --- Standard output ----------------------------------------------------------
+
+StdoutCapture::StdoutCapture() {
+  std::fflush(stdout);
+  saved_ = ::dup(1);
+  if (saved_ < 0) return;
+  file_ = std::tmpfile();
+  if (file_) ::dup2(::fileno(file_), 1);
+}
+
+StdoutCapture::~StdoutCapture() { finish(); }
+
+std::string StdoutCapture::finish() {
+  std::string text;
+  std::fflush(stdout);
+  if (saved_ >= 0) {
+    ::dup2(saved_, 1);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  if (file_) {
+    const std::vector<std::uint8_t> bytes = readAll(file_);
+    text.assign(bytes.begin(), bytes.end());
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  return text;
+}
+
+// --- Sandbox ------------------------------------------------------------------
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "lomix-robust-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  dictionaries_ = root_ + "/" + kDictionaries + "/";
+  fs::create_directory(dictionaries_);
+  if (!writeEmbeddedDictionary(dictionaries_)) throw std::runtime_error("cannot write the embedded dictionary");
+  embedded_ = readPath(dictionaries_ + kEmbeddedDictionaryFileName);
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::string Sandbox::newWorkDirectory() {
+  const std::string path = root_ + "/work-" + std::to_string(++runs_);
+  fs::create_directory(path);
+  return path;
+}
+
+void Sandbox::removeWorkDirectory(const std::string& path) {
+  std::error_code ec;
+  // Extraction may have made directories without write permission.
+  for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_symlink(ec) && it->is_directory(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path, ec);
+}
+
+bool Sandbox::onlyExpected(const std::string& work, const std::string& extra) const {
+  const std::string workName = fs::path(work).filename().string();
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != kDictionaries && name != workName && (extra.empty() || name != extra)) return false;
+  }
+  int count = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dictionaries_, ec)) {
+    if (entry.path().filename() != kEmbeddedDictionaryFileName) return false;
+    ++count;
+  }
+  if (count != 1) return false;
+  const FileStamp stamp = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
+  return stamp.exists && stamp.size == static_cast<long long>(embedded_.size()) &&
+         readPath(dictionaries_ + kEmbeddedDictionaryFileName) == embedded_;
+}
+
+// --- Archives -----------------------------------------------------------------
+
+ListSummary summarizeList(const std::uint8_t* data, std::size_t size) {
+  ListSummary summary;
+  FilePtr file = temporaryFileWith(data, size);
+  const std::optional<std::string> header = readLine(file.get());
+  if (!header || !isLomixHeader(*header)) return summary;
+  summary.lomixHeader = true;
+  summary.level = levelFromHeader(*header);
+  std::int32_t total = 0;  // the walk's 32-bit running total
+  while (const std::optional<std::string> line = readLine(file.get())) {
+    const ListEntry entry = parseListLine(*line);
+    total = addWrapping(total, entry.size);
+    if (entry.size < 0 || total < 0) break;
+    summary.listedTotal += entry.size;
+    ++summary.entries;
+  }
+  return summary;
+}
+
+bool withinRunBounds(const ListSummary& summary) {
+  if (!summary.lomixHeader) return true;
+  return summary.level >= 0 && summary.level <= kMaxLevel && summary.listedTotal <= kMaxListedTotal;
+}
+
+ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
+                              const std::vector<ExistingFile>& existing) {
+  ExtractOutcome outcome;
+  if (!withinRunBounds(summarizeList(data, size))) return outcome;
+  outcome.ran = true;
+
+  const std::string work = sandbox.newWorkDirectory();
+  const std::string archive = sandbox.root() + "/" + kArchiveName;
+  writePath(archive, data, size);
+  for (const ExistingFile& file : existing) writePath(work + "/" + file.name, file.bytes.data(), file.bytes.size());
+
+  RunOptions options;
+  options.archive = archive;
+  options.dictionaryDirectory = sandbox.dictionaryDirectory();
+  options.writeEmbeddedDictionary = false;
+  {
+    StdoutCapture capture;
+    {
+      WorkingDirectory inside(work);
+      outcome.exitCode = runArchive(options);
+    }
+    outcome.output = capture.finish();
+  }
+
+  outcome.onlyInside = sandbox.onlyExpected(work, kArchiveName) && readPath(archive).size() == size;
+  for (const ExistingFile& file : existing) {
+    if (readPath(work + "/" + file.name) != file.bytes) outcome.existingKept = false;
+  }
+  outcome.bytesWritten = bytesBelow(work);
+  sandbox.removeWorkDirectory(work);
+  std::remove(archive.c_str());
+  return outcome;
+}
+
+std::vector<std::uint8_t> buildArchive(const std::string& headerAndList, const std::vector<std::uint8_t>& stream,
+                                       int level) {
+  std::vector<std::uint8_t> archive(headerAndList.begin(), headerAndList.end());
+  archive.push_back(static_cast<std::uint8_t>(kEndOfList));
+  const std::vector<std::uint8_t> coded = level == 0 ? stream : encodeStream(stream.data(), stream.size(), level);
+  archive.insert(archive.end(), coded.begin(), coded.end());
+  return archive;
+}
+
+std::vector<std::uint8_t> recodeLevelZeroArchive(const std::vector<std::uint8_t>& levelZero, int level) {
+  const std::string header = headerLine('0');
+  if (levelZero.size() < header.size() ||
+      !std::equal(header.begin(), header.end(), levelZero.begin()))
+    throw std::invalid_argument("not a level-0 archive");
+  std::size_t end = header.size();
+  while (end < levelZero.size() && levelZero[end] != kEndOfList) ++end;
+  if (end == levelZero.size()) throw std::invalid_argument("level-0 archive without its list end");
+  std::string text(levelZero.begin(), levelZero.begin() + static_cast<std::ptrdiff_t>(end));
+  text[header.size() - 3] = static_cast<char>('0' + level);
+  const std::vector<std::uint8_t> stream(levelZero.begin() + static_cast<std::ptrdiff_t>(end) + 1, levelZero.end());
+  return buildArchive(text, stream, level);
+}
+
+// --- WRT streams --------------------------------------------------------------
+
+WrtOutcome decodeWrtStream(Sandbox& sandbox, const std::uint8_t* data, std::size_t size, int listedSize) {
+  WrtOutcome outcome;
+  auto state = std::make_unique<WrtState>();
+  state->dictionaryDirectory = sandbox.dictionaryDirectory();
+  FilePtr archive = temporaryFileWith(data, size);
+  FilePtr restored(std::tmpfile());
+  if (!restored) throw std::runtime_error("cannot create a temporary file");
+  StdoutCapture capture;
+  {
+    ArithmeticCoder coder(ArchiveMode::Decompress, archive.get(), 0, nullptr);
+    WrtTransform transform(&coder, *state);
+    transform.extractFile(restored.get(), listedSize);
+    outcome.failed = transform.failed();
+    outcome.readCount = transform.readCount;
+  }
+  outcome.output = capture.finish();
+  outcome.restored = readAll(restored.get());
+  return outcome;
+}
+
+// --- Dictionary files ---------------------------------------------------------
+
+DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
+  DictionaryOutcome outcome;
+  const int flags = size > 0 ? data[0] : 0;
+  const std::uint8_t* content = size > 0 ? data + 1 : data;
+  const std::size_t contentSize = size > 0 ? size - 1 : 0;
+  const bool encodeSide = (flags & 1) != 0;
+  const int givenCharset = (flags >> 1) & 7;
+  const bool asShort = (flags & 16) != 0;
+
+  const std::string work = sandbox.newWorkDirectory();
+  const std::string directory = work + "/";
+  const std::string fileName = asShort ? "temp_VELD_dict_shz.dic" : "temp_VELD_dictz.dic";
+  writePath(directory + fileName, content, contentSize);
+  if (asShort) {
+    const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
+    const std::string copy = directory + kEmbeddedDictionaryFileName;
+    if (::link(embedded.c_str(), copy.c_str()) != 0) fs::copy_file(embedded, copy);
+  }
+  std::string sample(kSampleText);
+  sample.append(reinterpret_cast<const char*>(content), std::min<std::size_t>(contentSize, 4096));
+  const std::string samplePath = directory + "sample.txt";
+  writePath(samplePath, reinterpret_cast<const std::uint8_t*>(sample.data()), sample.size());
+
+  StdoutCapture capture;
+  {
+    auto state = std::make_unique<WrtState>();
+    state->dictionaryDirectory = directory;
+    const std::string base = dictionaryBase(*state);
+
+    // The loader alone, on either side.
+    state->wrtOptions = 0x4CD;
+    for (unsigned char c : sample) ++state->byteCounts[c];
+    state->selectedCharset = encodeSide ? 0 : givenCharset;
+    const std::string path = base + fileName;
+    const std::string mainPath = base + kEmbeddedDictionaryFileName;
+    outcome.loaded = asShort ? loadDictionaries(*state, &mainPath, &path, encodeSide)
+                             : loadDictionaries(*state, &path, nullptr, encodeSide);
+    outcome.words = loadedWordCount(*state);
+    for (int n = 1; n <= outcome.words && n <= 64; ++n) {
+      const std::uint8_t* word = wordBytes(*state, n);
+      if (word) findWord(*state, word, wordLengthOf(*state, n));
+    }
+
+    // The scan, the text test and a verified WRT encode of the sample, as
+    // creating an archive would run them.
+    FilePtr input(std::fopen(samplePath.c_str(), "rb"));
+    FilePtr stream(std::tmpfile());
+    if (input && stream) {
+      int kind = 0;
+      selectTransform(samplePath.c_str(), nullptr, *state, kind);
+      if (kind == kKindWrtText || kind == kKindWrtPlain) {
+        ArithmeticCoder coder(ArchiveMode::Compress, stream.get(), 0, nullptr);
+        std::unique_ptr<Transform> transform = selectTransform(nullptr, &coder, *state, kind);
+        transform->compressFile(input.get(), static_cast<int>(sample.size()), kind);
+        outcome.roundTrip = kind != kKindNone;
+      }
+      // The stream itself, measured against what extraction accepts.
+      selectTransform(samplePath.c_str(), nullptr, *state, kind);
+      if (kind == kKindWrtText || kind == kKindWrtPlain) {
+        FilePtr encoded(std::tmpfile());
+        if (encoded) {
+          std::rewind(input.get());
+          WrtTransform transform(nullptr, *state);
+          transform.temporaryFile = encoded.get();
+          transform.encode(input.get(), static_cast<int>(sample.size()));
+          transform.temporaryFile = nullptr;
+          outcome.streamLength = std::ftell(encoded.get());
+          outcome.streamWithinBound = outcome.streamLength <= maxStreamLength(static_cast<int>(sample.size()));
+        }
+      }
+    }
+  }
+  outcome.output = capture.finish();
+  sandbox.removeWorkDirectory(work);
+  return outcome;
+}
+
+}  // namespace lomix::robustness

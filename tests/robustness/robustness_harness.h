@@ -1,0 +1,152 @@
+// In-process runs of lomix on untrusted bytes, shared by the fuzz targets
+// (fuzz/) and the robustness tests: the extraction of a whole archive, the
+// WRT decoder on one raw WRT stream, and the dictionary loader (with the
+// dictionary scan, the text test and a WRT round trip) on one dictionary
+// file. Every run gets fresh run objects and a fresh working directory in a
+// sandbox, and reports what it saw; the callers decide what is a failure.
+// Nothing here uses GoogleTest, so the fuzzers link it as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lomix::robustness {
+
+// Archives whose list sizes add up to more than this are not extracted: a
+// tiny stream may legitimately decode to a large listed file, which only
+// costs time.
+inline constexpr long long kMaxListedTotal = 256 * 1024;
+
+// The highest level that is extracted (the tables of the higher levels do not
+// fit the memory a fuzzer allows).
+inline constexpr int kMaxLevel = 4;
+
+// While this lives, standard output goes to a temporary file; finish()
+// restores it and returns what was written. When standard output is closed
+// (a fuzzer may close it) nothing is captured.
+class StdoutCapture {
+ public:
+  StdoutCapture();
+  ~StdoutCapture();
+  StdoutCapture(const StdoutCapture&) = delete;
+  StdoutCapture& operator=(const StdoutCapture&) = delete;
+  std::string finish();
+
+ private:
+  int saved_ = -1;
+  std::FILE* file_ = nullptr;
+};
+
+// A directory for runs under the system's temporary directory: a dictionary
+// directory that holds the embedded dictionary (written once), and a fresh
+// work directory per run, removed after it. Removed with everything in it on
+// destruction.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& root() const { return root_; }
+  // Ends with '/'.
+  const std::string& dictionaryDirectory() const { return dictionaries_; }
+
+  // Makes a new empty work directory <root>/work-<n> and returns its path.
+  std::string newWorkDirectory();
+  void removeWorkDirectory(const std::string& path);
+
+  // True when the root holds nothing but the dictionary directory, `work`
+  // and `extra` (a name directly in the root, may be empty), and the
+  // dictionary directory nothing but the unchanged embedded dictionary.
+  bool onlyExpected(const std::string& work, const std::string& extra) const;
+
+ private:
+  std::string root_;
+  std::string dictionaries_;
+  std::vector<std::uint8_t> embedded_;
+  int runs_ = 0;
+};
+
+// What the list walk of an archive will see, read with the front end's own
+// line reader: whether the header is a lomix header, its level, and the sum
+// of the list sizes up to where the walk stops (a negative size or total).
+struct ListSummary {
+  bool lomixHeader = false;
+  int level = 4;
+  long long listedTotal = 0;
+  int entries = 0;
+};
+ListSummary summarizeList(const std::uint8_t* data, std::size_t size);
+
+// True when extractArchive runs such an archive (level 0..kMaxLevel and the
+// listed total within kMaxListedTotal; anything that is not a lomix archive
+// is run too, it ends at once).
+bool withinRunBounds(const ListSummary& summary);
+
+struct ExistingFile {
+  std::string name;  // relative to the work directory, no directories
+  std::vector<std::uint8_t> bytes;
+};
+
+struct ExtractOutcome {
+  bool ran = false;              // false: outside the run bounds, nothing done
+  int exitCode = 0;              // of runArchive
+  std::string output;            // its standard output
+  bool onlyInside = true;        // nothing appeared or changed outside the work directory
+  bool existingKept = true;      // every file of `existing` is still there, unchanged
+  long long bytesWritten = 0;    // total size of the regular files in the work directory afterwards
+};
+
+// Writes `data` as an archive file next to a fresh work directory that holds
+// the `existing` files, and extracts it there in-process (the embedded
+// dictionary is not written again: the sandbox's dictionary directory is
+// used).
+ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
+                              const std::vector<ExistingFile>& existing = {});
+
+struct WrtOutcome {
+  std::vector<std::uint8_t> restored;  // the bytes decode returned before its first -1
+  bool failed = false;                 // the transform's failed()
+  int readCount = 0;                   // stream bytes the transform took
+  std::string output;                  // standard output
+};
+
+// Decodes `data` as the WRT data of one file of `listedSize` bytes, taken
+// from a level-0 stream as extraction takes it, with the sandbox's
+// dictionaries: `listedSize` decodes.
+WrtOutcome decodeWrtStream(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
+                           int listedSize);
+
+struct DictionaryOutcome {
+  bool loaded = false;      // loadDictionaries succeeded
+  int words = 0;            // words loaded
+  bool roundTrip = false;   // the sample text went through WRT and came back
+  long streamLength = 0;    // length of the sample's WRT stream (0: not encoded)
+  bool streamWithinBound = true;  // at most maxStreamLength of the sample's size
+  std::string output;       // standard output
+};
+
+// Loads a dictionary file made of data[1..] in a fresh work directory. The
+// first byte chooses how: bit 0 the encode side (charset chosen from the
+// sample's letters) or the decode side (bits 1..3 give selectedCharset, 6 and
+// 7 being invalid); bit 4 loads it as a short dictionary beside the embedded
+// main dictionary. Then scans the directory, runs the text test and a WRT
+// encode and verifying decode of a sample text (the fixed sample and the
+// file's own first bytes) with the dictionary as the test chose it, and
+// measures that stream against the longest that extraction accepts.
+DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+
+// An archive of the stream bytes `stream` (kind bytes and file data, as at
+// level 0) with the given header line and list lines, coded at `level`.
+std::vector<std::uint8_t> buildArchive(const std::string& headerAndList,
+                                       const std::vector<std::uint8_t>& stream, int level);
+
+// The same archive at another level: the text part of a level-0 archive
+// with its level digit replaced, and its stream coded at `level`.
+std::vector<std::uint8_t> recodeLevelZeroArchive(const std::vector<std::uint8_t>& levelZero, int level);
+
+}  // namespace lomix::robustness
