@@ -12,6 +12,7 @@ quoted from the shared peers.md, marked as quoted.
 
 Typical runs (from the repository root):
   bench/compare.py --build                  # everything, 3 timed runs each, one job at a time
+                                            # (lomix is built in build/compare from the committed head)
   bench/compare.py --build --jobs 6 --only lomix-4,lomix-6   # the slow lomix levels in parallel
   bench/compare.py --repeat 1 classic/calgary                # a quick look at one folder
   bench/compare.py --report-only            # rewrite the report from the cache, run nothing
@@ -914,12 +915,13 @@ class Report:
         built = binary_commit(a.lomix)
         w('  Built by `bench/compare.py --build` from a clean export of commit `%s`.' % built if built
           else '  Built from a working tree, not by `--build`: the commit it holds is not known.')
-        w('- Quoted (never run here, clean room): %s, from `shared/bench/peers.md` — %s. Their '
-          'sizes and bpb are as quoted for the same files; their times were measured on another '
-          'machine (%s) and are comparable only roughly.' % (
-              ', '.join('%s = `%s`' % (n, q['commands'].get(n, '?')) for n in self.quoted_tools),
-              ', '.join('%s' % q['versions'].get(n, '') for n in self.quoted_tools[:2]),
-              q['machine'] or 'not stated'))
+        if self.quoted_tools:
+            w('- Quoted (never run here, clean room): %s, from `shared/bench/peers.md` — %s. Their '
+              'sizes and bpb are as quoted for the same files; their times are as quoted too, measured '
+              'elsewhere (%s), so compare them only roughly.' % (
+                  ', '.join('%s = `%s`' % (n, q['commands'].get(n, '?')) for n in self.quoted_tools),
+                  ', '.join('%s' % q['versions'].get(n, '') for n in self.quoted_tools[:2]),
+                  q['machine'].rstrip('.') or 'machine not stated'))
         w('')
         w('| tool | command (compress) | version | files measured | timed runs each | jobs |')
         w('| --- | --- | --- | ---: | --- | --- |')
@@ -1127,6 +1129,21 @@ def build_lomix(binary, log):
     return True
 
 
+_snapshots = {}
+
+
+def snapshot(binary, scratch):
+    """A private copy of the binary for this run, so that a rebuild during a long run cannot change
+    what is measured under the signature taken at its start."""
+    if binary not in _snapshots:
+        os.makedirs(scratch, exist_ok=True)
+        d = tempfile.mkdtemp(prefix='lomix-bench-bin-', dir=scratch)
+        copy = os.path.join(d, os.path.basename(binary))
+        shutil.copy2(binary, copy)
+        _snapshots[binary] = copy
+    return _snapshots[binary]
+
+
 def binary_commit(binary):
     """The commit a binary installed by build_lomix was built from, or ''."""
     try:
@@ -1145,8 +1162,8 @@ def main():
     p.add_argument('--corpus', default=os.path.join(SHARED, 'corpus'), help='corpus directory')
     p.add_argument('--peers', default=os.path.join(SHARED, 'bench', 'peers.md'),
                    help='quoted peer figures (peers.md)')
-    p.add_argument('--lomix', default=os.path.join(REPO, 'build', 'bench', 'lomix'),
-                   help='lomix binary (default build/bench/lomix)')
+    p.add_argument('--lomix', default=os.path.join(REPO, 'build', 'compare', 'lomix'),
+                   help='lomix binary (default build/compare/lomix, which --build makes)')
     p.add_argument('--build', action='store_true', help='configure and build lomix first (Release, '
                    'no tests) in the directory of --lomix')
     p.add_argument('--levels', default='1,4,6', help='lomix levels (default 1,4,6)')
@@ -1194,6 +1211,8 @@ def main():
     skip = {x.strip() for x in args.skip.split(',') if x.strip()}
     for t in tools:
         t.available, t.missing_reason = True, ''
+        if t.is_lomix and t.path() and not args.report_only:
+            t.binary = snapshot(args.lomix, args.scratch)
         if not t.path():
             if t.is_lomix:
                 t.available, t.missing_reason = False, 'no lomix binary at `%s` (build it with ' \
@@ -1242,3 +1261,6 @@ if __name__ == '__main__':
     except (KeyboardInterrupt, SystemExit):
         kill_running()
         raise
+    finally:
+        for copy in _snapshots.values():
+            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
