@@ -958,8 +958,8 @@ class Report:
             w('![Total bits per byte against compression speed](%s)' % os.path.relpath(
                 png, os.path.dirname(os.path.abspath(path))))
             w('')
-            w('%s: total bpb against compression speed (log scale). Quoted peers are drawn at '
-              'their quoted speed from another machine.%s' % (
+            w('%s: total bpb against compression speed in KB/s of CPU time (log scale). Quoted '
+              'peers are drawn at their quoted speed, measured elsewhere.%s' % (
                   title, (' Not drawn, because they do not cover every file yet: %s.' %
                           ', '.join(left_out)) if left_out else ''))
             w('')
@@ -1039,29 +1039,46 @@ class Report:
             f.write('\n'.join(doc))
 
     def summary(self, w, rels):
-        """A few sentences on where each lomix level stands, over the plotted set."""
+        """A few sentences on where each lomix level stands over the plotted set, and its speed on
+        the focus file."""
         rows = {r.name: r for r in self.rows_for(rels, True)}
         lomix = [r for n, r in rows.items() if n.startswith('lomix') and r.files == len(rels)]
         peers = [r for r in rows.values() if not r.name.startswith('lomix') and r.files == len(rels)
                  and not r.estimated]
-        if not lomix or not peers:
+        focus = self.args.focus
+        got = [(n, self.results[(n, focus)]) for n in self.measured
+               if n.startswith('lomix') and (n, focus) in self.results]
+        if not (lomix and peers) and not got:
             return
         w('## Summary')
         w('')
-        best = min(peers, key=lambda r: r.bpb())
-        best_run = min([r for r in peers if r.kind == 'measured'] or peers, key=lambda r: r.bpb())
-        w('On the %d files of the plot set (%s bytes):' % (len(rels), fmt_int(sum(self.size[r] for r in rels))))
-        w('')
-        for r in sorted(lomix, key=lambda r: r.name):
-            parts = ['%.3f bpb' % r.bpb()]
-            for ref in [best] + ([best_run] if best_run is not best else []):
-                parts.append('%+.1f%% size against %s%s (%.3f bpb)' % (
-                    100.0 * (r.packed - ref.packed) / ref.packed, ref.name,
-                    ' (quoted)' if ref.kind == 'quoted' else '', ref.bpb()))
-            w('- **%s**: %s; compresses at %s KB/s and restores at %s KB/s; at most %.0f MiB; '
-              'smallest on %d of %d files.' % (r.name, ', '.join(parts), fmt_speed(r.c_speed()),
-                                               fmt_speed(r.d_speed()), r.rss, r.best, len(rels)))
-        w('')
+        if lomix and peers:
+            best = min(peers, key=lambda r: r.bpb())
+            best_run = min([r for r in peers if r.kind == 'measured'] or peers, key=lambda r: r.bpb())
+            w('On the %d files of the plot set (%s bytes):' % (
+                len(rels), fmt_int(sum(self.size[r] for r in rels))))
+            w('')
+            for r in sorted(lomix, key=lambda r: r.name):
+                parts = ['%.3f bpb' % r.bpb()]
+                for ref in [best] + ([best_run] if best_run is not best else []):
+                    parts.append('%+.1f%% size against %s%s (%.3f bpb)' % (
+                        100.0 * (r.packed - ref.packed) / ref.packed, ref.name,
+                        ' (quoted)' if ref.kind == 'quoted' else '', ref.bpb()))
+                w('- **%s**: %s; compresses at %s KB/s and restores at %s KB/s; at most %.0f MiB; '
+                  'smallest on %d of %d files.' % (r.name, ', '.join(parts), fmt_speed(r.c_speed()),
+                                                   fmt_speed(r.d_speed()), r.rss, r.best, len(rels)))
+            w('')
+        if got:
+            w('Speed on `%s` (the file of the speed target):' % focus)
+            w('')
+            for n, r in got:
+                c, d = statistics.median(r['c_cpu']), statistics.median(r['d_cpu'])
+                runs, jobs = len(r['c_cpu']), r.get('jobs', 1)
+                w('- %s: %.3f bpb, compress %s KB/s, decompress %s KB/s (median of %d run%s, %d '
+                  'job%s at a time)' % (n, 8.0 * r['packed'] / r['bytes'],
+                                        fmt_speed(r['bytes'] / c / KB), fmt_speed(r['bytes'] / d / KB),
+                                        runs, '' if runs == 1 else 's', jobs, '' if jobs == 1 else 's'))
+            w('')
 
     def cross_check(self, w, qset):
         """Our own peer measurements against the same peers' quoted totals (a sanity check)."""
@@ -1166,6 +1183,8 @@ def main():
                    help='lomix binary (default build/compare/lomix, which --build makes)')
     p.add_argument('--build', action='store_true', help='configure and build lomix first (Release, '
                    'no tests) in the directory of --lomix')
+    p.add_argument('--focus', default='classic/calgary/book1',
+                   help='file whose lomix speeds the summary names (default classic/calgary/book1)')
     p.add_argument('--levels', default='1,4,6', help='lomix levels (default 1,4,6)')
     p.add_argument('--only', default='', help='comma-separated tools to run (e.g. lomix-4,xz-9e); '
                    'the report still shows every tool from the cache')
