@@ -118,6 +118,12 @@ void Transform::compareFile(std::FILE* existing, int n) {
     }
   }
   if (differ) return;
+  // Data that could not be restored never compare as identical, even where
+  // the existing file ends where decoding gave up.
+  if (failed()) {
+    std::printf("failed     \n");
+    return;
+  }
   std::printf(std::getc(existing) != EOF ? "file is longer\n" : "identical  \n");
 }
 

@@ -173,6 +173,13 @@ TEST_F(WrtArchiveTest, CorruptedWordCodeFailsThatFileOnly) {
             std::string::npos)
       << compare.out;
   EXPECT_NE(compare.out.find("two.txt: identical  \n"), std::string::npos) << compare.out;
+
+  // An existing file that ends where decoding gave up is not "identical".
+  writeFile(target.file("one.txt"), std::string());
+  const ArchiveRun againstEmpty = runArchiveIn(target.path(), "a.lmx", {}, '0', dictionaries);
+  EXPECT_EQ(againstEmpty.exitCode, 1);
+  EXPECT_NE(againstEmpty.out.find("one.txt: File is corrupted!\nfailed     \n"), std::string::npos)
+      << againstEmpty.out;
 }
 
 }  // namespace
