@@ -2,6 +2,7 @@
 // edge inputs, and several files in one stream decoded one after the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <random>
@@ -110,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(Edge, EdgeInputRoundTrip, ::testing::ValuesIn(kEdgeInpu
 TEST(RoundTrip, EmptyStreamIsTheFlushByteZero) {
   for (int level = 1; level <= 3; ++level) EXPECT_EQ(encodeStream(nullptr, 0, level), std::vector<std::uint8_t>{0});
   EXPECT_TRUE(encodeStream(nullptr, 0, 0).empty());
+}
+
+TEST(RoundTrip, DamagedStreamsDecodeWithoutError) {
+  // No error detection: a damaged stream decodes to some bytes, any length.
+  const std::vector<std::uint8_t> data = test::corpusSlice("classic/calgary/paper1", 8000);
+  std::vector<std::uint8_t> coded = encodeStream(data.data(), data.size(), 2);
+  coded[coded.size() / 2] ^= 0x10;
+  const std::vector<std::uint8_t> damaged = decodeStream(coded.data(), coded.size(), data.size() * 2, 2);
+  EXPECT_EQ(damaged.size(), data.size() * 2);
+  EXPECT_FALSE(std::equal(data.begin(), data.end(), damaged.begin()));
+  const std::vector<std::uint8_t> random = randomBytes();
+  for (int level = 1; level <= 3; ++level) {
+    EXPECT_EQ(decodeStream(random.data(), 3000, 20000, level).size(), 20000u);
+    EXPECT_EQ(decodeStream(nullptr, 0, 5000, level).size(), 5000u);
+  }
 }
 
 TEST(RoundTrip, LevelZeroIsRaw) {
