@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -227,17 +228,24 @@ bool withinRunBounds(const ListSummary& summary) {
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
                               const std::vector<ExistingFile>& existing) {
   ExtractOutcome outcome;
-  if (!withinRunBounds(summarizeList(data, size))) return outcome;
+  const ListSummary summary = summarizeList(data, size);
+  if (!withinRunBounds(summary)) return outcome;
   outcome.ran = true;
+  outcome.listedTotal = summary.listedTotal;
 
   const std::string work = sandbox.newWorkDirectory();
   const std::string archive = sandbox.root() + "/" + kArchiveName;
   writePath(archive, data, size);
   for (const ExistingFile& file : existing) writePath(work + "/" + file.name, file.bytes.data(), file.bytes.size());
+  // The dictionaries are where extraction writes, as in a real run: the
+  // embedded one is a link to the sandbox's copy (which onlyExpected checks).
+  const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
+  const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
+  if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
 
   RunOptions options;
   options.archive = archive;
-  options.dictionaryDirectory = sandbox.dictionaryDirectory();
+  options.dictionaryDirectory = "";
   options.writeEmbeddedDictionary = false;
   {
     StdoutCapture capture;
@@ -252,7 +260,9 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   for (const ExistingFile& file : existing) {
     if (readPath(work + "/" + file.name) != file.bytes) outcome.existingKept = false;
   }
-  outcome.bytesWritten = bytesBelow(work);
+  long long before = stampOf(linked).size;
+  for (const ExistingFile& file : existing) before += static_cast<long long>(file.bytes.size());
+  outcome.bytesWritten = bytesBelow(work) - before;
   sandbox.removeWorkDirectory(work);
   std::remove(archive.c_str());
   return outcome;
@@ -380,6 +390,68 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
   outcome.output = capture.finish();
   sandbox.removeWorkDirectory(work);
   return outcome;
+}
+
+std::vector<std::uint8_t> codeStreamAtHeaderLevel(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes(data, data + size);
+  const ListSummary summary = summarizeList(data, size);
+  if (!summary.lomixHeader || summary.level < 1 || summary.level > kMaxLevel) return bytes;
+  std::size_t end = 0;
+  while (end < size && data[end] != '\n') ++end;
+  while (end < size && data[end] != kEndOfList) ++end;
+  if (end == size) return bytes;
+  const std::string text(data, data + end);
+  const std::vector<std::uint8_t> stream(data + end + 1, data + size);
+  return buildArchive(text, stream, summary.level);
+}
+
+// --- Fuzz targets -------------------------------------------------------------
+
+namespace {
+
+std::string checkExtraction(const ExtractOutcome& outcome) {
+  if (!outcome.ran) return std::string();
+  if (outcome.exitCode != 0 && outcome.exitCode != 1)
+    return "exit code " + std::to_string(outcome.exitCode);
+  if (!outcome.onlyInside) return "something was written outside the work directory";
+  if (!outcome.existingKept) return "an existing file was changed";
+  if (outcome.bytesWritten > outcome.listedTotal)
+    return "restored " + std::to_string(outcome.bytesWritten) + " bytes of " +
+           std::to_string(outcome.listedTotal) + " listed";
+  return std::string();
+}
+
+}  // namespace
+
+std::string runExtractTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
+  return checkExtraction(extractArchive(sandbox, data, size));
+}
+
+std::string runExtractCodedTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
+  if (!withinRunBounds(summarizeList(data, size))) return std::string();
+  const std::vector<std::uint8_t> archive = codeStreamAtHeaderLevel(data, size);
+  return checkExtraction(extractArchive(sandbox, archive.data(), archive.size()));
+}
+
+std::string runWrtDecodeTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
+  // A listed size near twice the stream's: long enough for most streams to
+  // restore, short enough that lengths past the bound occur.
+  const int listedSize = static_cast<int>(std::min<std::size_t>(2 * size + 16, 1 << 20));
+  const WrtOutcome outcome = decodeWrtStream(sandbox, data, size, listedSize);
+  if (outcome.restored.size() != static_cast<std::size_t>(listedSize))
+    return "restored " + std::to_string(outcome.restored.size()) + " bytes for a listed size of " +
+           std::to_string(listedSize);
+  if (static_cast<std::int64_t>(outcome.readCount) > static_cast<std::int64_t>(size) + 8 + maxStreamLength(listedSize))
+    return "read " + std::to_string(outcome.readCount) + " stream bytes";
+  return std::string();
+}
+
+std::string runDictionaryTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
+  const DictionaryOutcome outcome = loadDictionaryFile(sandbox, data, size);
+  if (!outcome.streamWithinBound)
+    return "WRT stream of " + std::to_string(outcome.streamLength) + " bytes, longer than extraction accepts";
+  if (outcome.words < 0 || outcome.words > kMaxWords) return "word count " + std::to_string(outcome.words);
+  return std::string();
 }
 
 }  // namespace lomix::robustness

@@ -94,17 +94,18 @@ struct ExistingFile {
 
 struct ExtractOutcome {
   bool ran = false;              // false: outside the run bounds, nothing done
+  long long listedTotal = 0;     // the list sizes the walk sees
   int exitCode = 0;              // of runArchive
   std::string output;            // its standard output
   bool onlyInside = true;        // nothing appeared or changed outside the work directory
   bool existingKept = true;      // every file of `existing` is still there, unchanged
-  long long bytesWritten = 0;    // total size of the regular files in the work directory afterwards
+  long long bytesWritten = 0;    // bytes of the regular files the run added to the work directory
 };
 
 // Writes `data` as an archive file next to a fresh work directory that holds
-// the `existing` files, and extracts it there in-process (the embedded
-// dictionary is not written again: the sandbox's dictionary directory is
-// used).
+// the `existing` files and the embedded dictionary (a link to the sandbox's
+// copy, not written again), and extracts it there in-process, with the
+// dictionaries of the work directory.
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
                               const std::vector<ExistingFile>& existing = {});
 
@@ -148,5 +149,34 @@ std::vector<std::uint8_t> buildArchive(const std::string& headerAndList,
 // The same archive at another level: the text part of a level-0 archive
 // with its level digit replaced, and its stream coded at `level`.
 std::vector<std::uint8_t> recodeLevelZeroArchive(const std::vector<std::uint8_t>& levelZero, int level);
+
+// An archive whose header names level 1..kMaxLevel with its stream coded
+// at that level: the bytes after the first byte 26 (that follows the header
+// line) are taken as stream bytes and coded, the text part is kept. Other
+// inputs come back unchanged. Lets a fuzzer shape the stream at every level.
+std::vector<std::uint8_t> codeStreamAtHeaderLevel(const std::uint8_t* data, std::size_t size);
+
+// The fuzz targets: each runs one input and returns what went wrong beyond
+// a crash or a sanitizer report (empty when nothing did). The fuzzers trap
+// on a non-empty result; the replay test expects it empty.
+struct FuzzTarget {
+  const char* name;  // also the directory of its saved findings
+  std::string (*run)(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+};
+// Extraction of the input as an archive file.
+std::string runExtractTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+// Extraction of codeStreamAtHeaderLevel(input).
+std::string runExtractCodedTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+// The WRT decoder on the input as one file's WRT data.
+std::string runWrtDecodeTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+// loadDictionaryFile on the input.
+std::string runDictionaryTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
+
+inline constexpr FuzzTarget kFuzzTargets[] = {
+    {"extract", runExtractTarget},
+    {"extract_coded", runExtractCodedTarget},
+    {"wrt_decode", runWrtDecodeTarget},
+    {"dictionary", runDictionaryTarget},
+};
 
 }  // namespace lomix::robustness

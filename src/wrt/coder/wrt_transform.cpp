@@ -156,6 +156,16 @@ void WrtTransform::beginDecoding() {
       header.shortSuffix.empty()
           ? std::string()
           : dictionaryPath(state_, kShortDictionaryPrefix, header.shortSuffix);
+  // A dictionary is a file of the dictionary directory: a suffix with a '/'
+  // (which no dictionary name has) would reach into other directories.
+  for (const std::string* path : {&mainPath, &shortPath}) {
+    const std::string& suffix = path == &mainPath ? header.mainSuffix : header.shortSuffix;
+    if (suffix.find('/') != std::string::npos) {
+      std::printf("Can't open dictionary %s\n", path->c_str());
+      restoreFailed_ = true;
+      return;
+    }
+  }
   if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
                         shortPath.empty() ? nullptr : &shortPath, false)) {
     restoreFailed_ = true;

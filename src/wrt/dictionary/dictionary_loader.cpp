@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/regular_file.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -95,16 +96,22 @@ std::FILE* openForLoad(const std::string& path) {
 
 }  // namespace
 
+std::FILE* openRegular(const std::string& path) {
+  const platform::RegularFile opened = platform::openRegularFile(path);
+  return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
+}
+
 std::string dictionaryBase(const WrtState& state) { return state.dictionaryDirectory + "./"; }
 
 std::FILE* openDictionaryFile(const std::string& path) {
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) return file;
+  if (path.find('\0') != std::string::npos) return nullptr;  // no file has such a name
+  if (std::FILE* file = openRegular(path)) return file;
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return nullptr;
   for (const std::string& entry : platform::listDirectory(directory, "*")) {
-    if (equalIgnoringAsciiCase(entry, name)) return std::fopen((directory + entry).c_str(), "rb");
+    if (equalIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
   }
   return nullptr;
 }

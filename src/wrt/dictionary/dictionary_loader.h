@@ -20,10 +20,15 @@ inline constexpr int kMaxCharsetLetters = 255;
 // Directory prefix of every dictionary path: dictionaryDirectory + "./".
 std::string dictionaryBase(const WrtState& state);
 
+// Opens `path` for binary reading when it names a regular file (a directory
+// or a FIFO is refused: neither holds a dictionary). Null otherwise.
+std::FILE* openRegular(const std::string& path);
+
 // Opens a dictionary file for binary reading: the exact path first; failing
 // that, the first entry (ascending byte order) of the path's directory whose
-// name equals the path's file name without regard to ASCII case. Null when
-// neither opens.
+// name equals the path's file name without regard to ASCII case. Only regular
+// files are opened; a path holding a NUL byte names none. Null when neither
+// opens.
 std::FILE* openDictionaryFile(const std::string& path);
 
 // Outcome of reading one charset line.

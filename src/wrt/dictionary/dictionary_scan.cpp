@@ -102,7 +102,7 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
       std::printf("Dictionary path too long, %s ignored\n", path.c_str());
       continue;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegular(path);
     if (!file) continue;
     const std::string lowered = lowerName(state, name);
 
