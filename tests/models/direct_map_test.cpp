@@ -22,6 +22,7 @@ struct BaseCase {
   std::uint32_t context;
   std::uint32_t base;
 };
+void PrintTo(const BaseCase& c, std::ostream* os) { *os << c.entries << " entries, context " << c.context; }
 
 class DirectMapBaseTest : public ::testing::TestWithParam<BaseCase> {};
 
@@ -43,6 +44,7 @@ struct BoundCase {
   int bit;
   int bound;
 };
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << "bit " << c.bit; }
 
 class DirectMapBoundTest : public ::testing::TestWithParam<BoundCase> {};
 
@@ -86,9 +88,10 @@ TEST(DirectMap, TrainsThePreviousEntryAndReadsInTheNewBlock) {
 
 struct SparseCase {
   std::string input;
-  int map;
+  int map;  // 0..8
   std::uint32_t base;
 };
+void PrintTo(const SparseCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << "\" map " << c.map; }
 
 class SparseDirectContextTest : public ::testing::TestWithParam<SparseCase> {};
 

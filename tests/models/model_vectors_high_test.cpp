@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct VectorCase {
   const char* name;
   int level;
 };
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name << " level " << c.level; }
 
 std::string vectorCaseName(const ::testing::TestParamInfo<VectorCase>& info) {
   std::string name = info.param.name;
@@ -156,6 +158,7 @@ struct RoundTripParam {
   int caseIndex;
   int level;
 };
+void PrintTo(const RoundTripParam& p, std::ostream* os) { *os << kRoundTrips[p.caseIndex].label << " level " << p.level; }
 
 class TextLevelRoundTripTest : public ::testing::TestWithParam<RoundTripParam> {};
 

@@ -16,6 +16,7 @@ struct BucketCase {
   std::uint32_t distance;
   int bucket;
 };
+void PrintTo(const BucketCase& c, std::ostream* os) { *os << "distance " << c.distance; }
 
 class DistanceBucketTest : public ::testing::TestWithParam<BucketCase> {};
 
@@ -37,6 +38,7 @@ struct ContextCase {
   int context;  // index among the 16, in map order
   std::uint32_t value;
 };
+void PrintTo(const ContextCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << "\" context " << c.context; }
 
 class SmallTableContextTest : public ::testing::TestWithParam<ContextCase> {};
 

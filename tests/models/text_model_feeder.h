@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "modelling/logit_mixer.h"
@@ -12,6 +13,24 @@
 #include "models/text_models.h"
 
 namespace lomix::test {
+
+// Inputs shown with C escapes in test names and failure messages.
+inline std::string escaped(const std::string& s) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out.size() > 24 ? out.substr(0, 24) + "..." : out;
+}
 
 class TextModelFeeder {
  public:

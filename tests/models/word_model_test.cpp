@@ -16,6 +16,7 @@ struct HashCase {
   std::string input;
   std::uint32_t wordHash0;
 };
+void PrintTo(const HashCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << '"'; }
 
 class WordHashTest : public ::testing::TestWithParam<HashCase> {};
 
@@ -39,6 +40,7 @@ struct WordByteCase {
   std::string input;
   bool lastIsWordByte;
 };
+void PrintTo(const WordByteCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << '"'; }
 
 class WordByteTest : public ::testing::TestWithParam<WordByteCase> {};
 
@@ -64,6 +66,7 @@ struct SentenceCase {
   std::uint32_t wordHash1;
   std::uint32_t context1;  // w1 + E, from the word hashes before a sentence end
 };
+void PrintTo(const SentenceCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << '"'; }
 
 class SentenceTest : public ::testing::TestWithParam<SentenceCase> {};
 
@@ -109,6 +112,7 @@ struct CountCase {
   int spaceCount;
   int letterCount;
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << '"'; }
 
 class CountTest : public ::testing::TestWithParam<CountCase> {};
 
@@ -133,6 +137,7 @@ struct ColumnCase {
   int column;
   int above;
 };
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << '"' << test::escaped(c.input) << '"'; }
 
 class ColumnTest : public ::testing::TestWithParam<ColumnCase> {};
 
