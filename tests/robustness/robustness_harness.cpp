@@ -53,7 +53,8 @@ FilePtr temporaryFileWith(const std::uint8_t* data, std::size_t size) {
 std::vector<std::uint8_t> readAll(std::FILE* file) {
   std::vector<std::uint8_t> bytes;
   std::rewind(file);
-  for (int c; (c = std::getc(file)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::uint8_t buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
   return bytes;
 }
 
@@ -83,17 +84,12 @@ class WorkingDirectory {
   fs::path previous_;
 };
 
-struct FileStamp {
-  bool exists = false;
-  long long size = 0;
-  long long modified = 0;  // nanoseconds
-};
-
 FileStamp stampOf(const std::string& path) {
   FileStamp stamp;
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
   stamp.exists = true;
+  stamp.inode = static_cast<unsigned long long>(info.st_ino);
   stamp.size = info.st_size;
   stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
   return stamp;
@@ -158,7 +154,7 @@ Sandbox::Sandbox() {
   dictionaries_ = root_ + "/" + kDictionaries + "/";
   fs::create_directory(dictionaries_);
   if (!writeEmbeddedDictionary(dictionaries_)) throw std::runtime_error("cannot write the embedded dictionary");
-  embedded_ = readPath(dictionaries_ + kEmbeddedDictionaryFileName);
+  embedded_ = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
 }
 
 Sandbox::~Sandbox() {
@@ -195,9 +191,8 @@ bool Sandbox::onlyExpected(const std::string& work, const std::string& extra) co
     ++count;
   }
   if (count != 1) return false;
-  const FileStamp stamp = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
-  return stamp.exists && stamp.size == static_cast<long long>(embedded_.size()) &&
-         readPath(dictionaries_ + kEmbeddedDictionaryFileName) == embedded_;
+  // Writing changes the time of the last change; replacing, the inode.
+  return stampOf(dictionaries_ + kEmbeddedDictionaryFileName) == embedded_;
 }
 
 // --- Archives -----------------------------------------------------------------

@@ -40,6 +40,17 @@ class StdoutCapture {
   std::FILE* file_ = nullptr;
 };
 
+// Identity of a regular file: changed by any write or replacement.
+struct FileStamp {
+  bool exists = false;
+  unsigned long long inode = 0;
+  long long size = 0;
+  long long modified = 0;  // nanoseconds
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && inode == o.inode && size == o.size && modified == o.modified;
+  }
+};
+
 // A directory for runs under the system's temporary directory: a dictionary
 // directory that holds the embedded dictionary (written once), and a fresh
 // work directory per run, removed after it. Removed with everything in it on
@@ -67,7 +78,7 @@ class Sandbox {
  private:
   std::string root_;
   std::string dictionaries_;
-  std::vector<std::uint8_t> embedded_;
+  FileStamp embedded_;
   int runs_ = 0;
 };
 
