@@ -25,6 +25,7 @@ import fcntl
 import filecmp
 import hashlib
 import json
+import math
 import os
 import platform
 import re
@@ -644,6 +645,47 @@ class Row:
         return self.bytes / self.d_s / KB if self.d_s else float('nan')
 
 
+# Plot geometry (pixels of the plot area of bench/plot.gp's 1100x700 picture, and of its font).
+PLOT_W, PLOT_H, CHAR_W, CHAR_H = 960.0, 560.0, 7.5, 15.0
+
+
+def place_labels(points):
+    """Axis ranges and, for each (name, speed, bpb), a label position (x, y, 0 = text to the right,
+    1 = to the left) that overlaps no other label or point, tried in a fixed order."""
+    xs = [math.log10(max(p[1], 1e-3)) for p in points]
+    ys = [p[2] for p in points]
+    x0, x1 = math.floor(min(xs) - 0.15), math.ceil(max(xs) + 0.35)
+    pad = max(0.05, 0.08 * (max(ys) - min(ys)))
+    y0, y1 = min(ys) - pad, max(ys) + pad
+
+    def px(lx, y):
+        return (lx - x0) / (x1 - x0) * PLOT_W, (y - y0) / (y1 - y0) * PLOT_H
+
+    boxes = [(u - 6, v - 6, u + 6, v + 6) for u, v in (px(lx, y) for lx, y in zip(xs, ys))]
+    labels = {}
+    for (name, _, y), lx in sorted(zip(points, xs), key=lambda t: t[0][2]):
+        u, v = px(lx, y)
+        width = CHAR_W * len(name)
+        choice = None
+        for dy in (0, CHAR_H, -CHAR_H, 2 * CHAR_H, -2 * CHAR_H):
+            for side in (0, 1):
+                left = u + 10 if side == 0 else u - 10 - width
+                box = (left, v + dy - CHAR_H / 2, left + width, v + dy + CHAR_H / 2)
+                if all(box[2] < b[0] or box[0] > b[2] or box[3] < b[1] or box[1] > b[3]
+                       for b in boxes if b != (u - 6, v - 6, u + 6, v + 6)):
+                    choice = (side, dy, box)
+                    break
+            if choice:
+                break
+        if not choice:
+            choice = (0, 0, (u + 10, v - CHAR_H / 2, u + 10 + width, v + CHAR_H / 2))
+        side, dy, box = choice
+        boxes.append(box)
+        lu = u + 10 if side == 0 else u - 10
+        labels[name] = (10 ** (lu / PLOT_W * (x1 - x0) + x0), (v + dy) / PLOT_H * (y1 - y0) + y0, side)
+    return (10 ** x0, 10 ** x1, y0, y1), labels
+
+
 def md_table(header, rows, align):
     out = ['| ' + ' | '.join(header) + ' |',
            '| ' + ' | '.join('---:' if a == 'r' else '---' for a in align) + ' |']
@@ -840,6 +882,7 @@ class Report:
         groups = [('measured', lambda r: r.kind == 'measured' and not r.name.startswith('lomix')),
                   ('quoted', lambda r: r.kind == 'quoted'),
                   ('lomix', lambda r: r.name.startswith('lomix'))]
+        ranges, labels = place_labels([(r.name, r.c_speed(), r.bpb()) for r in rows])
         present = []
         with open(data, 'w', encoding='utf-8') as f:
             for gname, pick in groups:
@@ -850,12 +893,17 @@ class Report:
                     f.write('\n\n')
                 present.append(gname)
                 for r in sel:
-                    f.write('"%s" %.4f %.5f\n' % (r.name, r.c_speed(), r.bpb()))
+                    lx, ly, side = labels[r.name]
+                    f.write('"%s" %.4f %.5f %.4f %.5f %d\n' % (r.name, r.c_speed(), r.bpb(), lx, ly,
+                                                               side))
         script = os.path.join(REPO, 'bench', 'plot.gp')
         title = 'Set %s: %d files, %s bytes' % (self.quoted['set'] or 'corpus', len(rels),
                                                  fmt_int(sum(self.size[r] for r in rels)))
-        r = subprocess.run(['gnuplot', '-e', "datafile='%s'; outfile='%s'; plottitle='%s'; groups='%s'" % (
-            data, png, title, ' '.join(present)), script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        settings = ("datafile='%s'; outfile='%s'; plottitle='%s'; groups='%s'; "
+                    "xmin=%g; xmax=%g; ymin=%g; ymax=%g" % ((data, png, title, ' '.join(present)) +
+                                                            ranges))
+        r = subprocess.run(['gnuplot', '-e', settings, script], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
         os.remove(data)
         if r.returncode != 0:
             self.notes.append('gnuplot failed: %s' % first_line(r.stdout.decode('utf-8', 'replace')))
