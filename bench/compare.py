@@ -943,12 +943,12 @@ class Report:
                                                           dates[-1][:16].replace('T', ' '),
                                                           datetime.datetime.now().strftime('%Y-%m-%d %H:%M')))
         w('- Times are CPU seconds (user + system, as the kernel accounts them for the command and '
-          'its children), the median of the timed runs of each measurement (%s); on a shared machine '
+          'its children), the median of the timed runs of each measurement (runs per measurement: %s); on a shared machine '
           'they vary much less than wall-clock time, which the totals tables give as well. Speeds '
           '(KB/s) are input bytes over CPU seconds, 1 KB = 1000 bytes. Peak memory is the largest '
           '"Maximum resident set size" that `/usr/bin/time -v` reported for compressing or restoring. '
           'bpb = 8 × compressed bytes / original bytes.' % (
-              ', '.join(sorted({'%d runs' % len(r['c_cpu']) for r in self.results.values()}))
+              ', '.join(str(n) for n in sorted({len(r['c_cpu']) for r in self.results.values()}))
               or 'none yet'))
         w('- Every tool runs single-threaded. The "jobs" column says how many measurements ran at the '
           'same time when that tool\'s figures were taken (1 = alone). The machine is shared with '
