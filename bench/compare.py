@@ -4,9 +4,9 @@
 For every file (default: every file in the corpus MANIFEST.tsv) each tool compresses the file on its
 own in a fresh scratch directory outside the repository, the result is restored in another fresh
 directory and compared byte for byte with the original. Sizes, bits per byte, the median compress and
-decompress wall times of --repeat runs and the peak resident memory (/usr/bin/time -v) are recorded
-in a cache keyed by (tool, settings, tool binary hash, file hash), so a rerun only measures what
-changed. The report (docs/BENCHMARKS.md) and the plot (docs/benchmarks.png, via bench/plot.gp) are
+decompress CPU times of --repeat runs (wall times beside) and the peak resident memory
+(/usr/bin/time -v) are recorded in a cache keyed by (tool, settings, tool binary hash, file hash and
+name), so a rerun only measures what changed. The report (docs/BENCHMARKS.md) and the plot (docs/benchmarks.png, via bench/plot.gp) are
 then regenerated from the cache for the whole corpus. The context-mixing peers that we do not run are
 quoted from the shared peers.md, marked as quoted.
 
@@ -1244,7 +1244,8 @@ def main():
     p.add_argument('--timeout', type=int, default=7200, help='seconds allowed for one command')
     p.add_argument('--cache', default=os.path.join(REPO, 'build', 'bench-results', 'cache.json'),
                    help='result cache (default build/bench-results/cache.json)')
-    p.add_argument('--no-cache', action='store_true', help='measure everything again')
+    p.add_argument('--no-cache', action='store_true', help='measure the selected tools and files '
+                   'again even if cached (other cached results stay)')
     p.add_argument('--report-only', action='store_true', help='run nothing; rewrite the report '
                    'from the cache')
     p.add_argument('--no-install', dest='install', action='store_false',
