@@ -24,6 +24,7 @@ fi
 # Inputs stay small: archives of a few KB are what the seeds are, and the
 # harness skips archives whose list sizes pass 256 KB.
 declare -A max_len=([extract]=16384 [extract_coded]=16384 [wrt_decode]=16384 [dictionary]=32768)
+declare -A tokens=([extract]=archive [extract_coded]=archive [wrt_decode]=wrt [dictionary]=dictionary)
 mkdir -p "$build/fuzz-logs"
 pids=()
 for target in "${targets[@]}"; do
@@ -32,6 +33,7 @@ for target in "${targets[@]}"; do
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     "$build/fuzz/fuzz_$target" "$build/fuzz-corpus/$target" \
       -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=60 -rss_limit_mb=3072 \
+      -dict="$root/fuzz/${tokens[$target]}.tokens" \
       -close_fd_mask=3 -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -artifact_prefix="$build/fuzz-findings/$target/" \
       >"$build/fuzz-logs/$target.log" 2>&1 &

@@ -134,6 +134,27 @@ TEST(ListSizes, NegativeAndOverflowingSizesEndTheWalk) {
   EXPECT_NE(outcome.output.find("0\ta: extracted  \n-1\tb: "), std::string::npos) << outcome.output;
 }
 
+// Names as long as a list line allows: a component past the system's limit
+// is reported and its data skipped, a deep path is made below the current
+// directory; the run goes on either way.
+TEST(ListNames, LongNamesStayInsideAndTheRunGoesOn) {
+  Sandbox sandbox;
+  std::string deep;
+  while (deep.size() < 480) deep += "d/";
+  deep += "f";
+  const std::string longComponent(500, 'n');
+  const std::string text = "lomix -0\r\n1\t" + longComponent + "\r\n1\t" + deep + "\r\n1\tlast\r\n";
+  const std::vector<std::uint8_t> bytes = buildArchive(text, {0, 'a', 0, 'b', 0, 'c'}, 0);
+  const ExtractOutcome outcome = extractArchive(sandbox, bytes.data(), bytes.size());
+  ASSERT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_NE(outcome.output.find(longComponent + ": skipped    \n"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find(deep + ": extracted  \n"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("last: extracted  \n"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.bytesWritten, 2);
+  EXPECT_TRUE(outcome.onlyInside);
+}
+
 // The encoder's worst cases against the bound, with one-letter words that
 // get three-byte codes: a capital before punctuation ("A." is a capital
 // marker, three code bytes, a space, a drop-space marker and the '.'),
