@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,6 +251,10 @@ struct LevelCase {
   int levelZeroCopies;  // damaged as stream bytes, then coded at the level
   int codedCopies;      // damaged in the coded stream
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", " << c.levelZeroCopies << " + " << c.codedCopies << " copies";
+}
 
 class DamageTest : public testing::TestWithParam<LevelCase> {};
 
