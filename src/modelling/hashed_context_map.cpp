@@ -84,7 +84,59 @@ std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) 
   return base + 7 * static_cast<std::uint32_t>(victim);
 }
 
+namespace {
+
+// Per history state: 1 when its count of zeros (bit 0) or ones (bit 1) is 0.
+struct StateFlags {
+  std::int8_t noZeros[256];
+  std::int8_t noOnes[256];
+  StateFlags() {
+    for (int s = 0; s < 256; ++s) {
+      noZeros[s] = static_cast<std::int8_t>(HistoryStateTable::zeros(s) == 0 ? 1 : 0);
+      noOnes[s] = static_cast<std::int8_t>(HistoryStateTable::ones(s) == 0 ? 1 : 0);
+    }
+  }
+};
+const StateFlags kStateFlags;
+
+// The magnitude of the run input for a run count.
+struct RunMagnitudes {
+  std::int16_t value[256];
+  RunMagnitudes() {
+    for (int n = 0; n < 256; ++n) value[n] = static_cast<std::int16_t>(log16(n + 1) << ((n & 1) == 0 ? 3 : 2));
+  }
+};
+const RunMagnitudes kRunMagnitudes;
+
+// How the slot of the next bit is found at each bit position.
+enum class Step {
+  ByteStart,  // position 0: look up the first group, update the run record
+  Lookup,     // positions 2 and 5: look up the next group unless the slot is new
+  Second,     // position 1: second bit of the first group
+  SecondNew,  // positions 3 and 6: second bit of a group unless the slot is new
+  Third,      // positions 4 and 7: third bit of a group unless the slot is new
+};
+
+}  // namespace
+
 int HashedContextMap::mix(LogitMixer& mixer) {
+  const int pos = run_->state.bitPosition;
+  const bool indexed = mode_ == ChecksumMode::Indexed;
+  switch (pos) {
+    case 0: return indexed ? mixStep<0, true>(mixer) : mixStep<0, false>(mixer);
+    case 1: return indexed ? mixStep<2, true>(mixer) : mixStep<2, false>(mixer);
+    case 2:
+    case 5: return indexed ? mixStep<1, true>(mixer) : mixStep<1, false>(mixer);
+    case 3:
+    case 6: return indexed ? mixStep<3, true>(mixer) : mixStep<3, false>(mixer);
+    default: return indexed ? mixStep<4, true>(mixer) : mixStep<4, false>(mixer);
+  }
+}
+
+template <int StepKind, bool Indexed>
+int HashedContextMap::mixStep(LogitMixer& mixer) {
+  constexpr Step step = static_cast<Step>(StepKind);
+  constexpr int perContext = Indexed ? 6 : 5;
   const CodingState& state = run_->state;
   LaggedRandom& random = run_->random;
   const int bit = state.codedBit;
@@ -92,6 +144,8 @@ int HashedContextMap::mix(LogitMixer& mixer) {
   const int pos = state.bitPosition;
   const int c1 = state.recentBytes[0];
   const int count = contextCount_;
+  const int runShift = 8 - pos;
+  const int bitShift = 7 - pos;
   // Locals: the table is written through byte pointers, which may alias
   // anything, so the arrays' addresses are read once here.
   std::uint8_t* const t = table();
@@ -101,8 +155,6 @@ int HashedContextMap::mix(LogitMixer& mixer) {
   const std::uint32_t* const contextHash = contextHash_.data();
   const std::uint16_t* const checksum = checksum_.get();
   HistoryMap* const maps = maps_.get();
-  const bool indexed = mode_ == ChecksumMode::Indexed;
-  const int perContext = indexed ? 6 : 5;
   std::int16_t* out = mixer.appendInputs(perContext * count);
   int known = 0;
   for (int i = 0; i < count; ++i, out += perContext) {
@@ -110,18 +162,18 @@ int HashedContextMap::mix(LogitMixer& mixer) {
     if (hp != kNone) t[hp] = static_cast<std::uint8_t>(advanceState(t[hp], bit, random));
 
     std::uint32_t p;
-    if (pos >= 2 && t[runPtr[i]] == 0) {
+    if (step != Step::ByteStart && step != Step::Second && t[runPtr[i]] == 0) {
       p = kNone;  // the slot was new at this byte: no history for bits 5-0
-    } else if (pos == 1 || pos == 3 || pos == 6) {
+    } else if (step == Step::Second || step == Step::SecondNew) {
       p = slotPtr[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
-    } else if (pos == 4 || pos == 7) {
+    } else if (step == Step::Third) {
       p = slotPtr[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
     } else {
       const std::uint32_t h = contextHash[i];
       const std::uint16_t chk = checksum[i];
       p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
       slotPtr[i] = p;
-      if (pos == 0) {
+      if (step == Step::ByteStart) {
         if (t[p + kRunCount] == 2) {
           // Followed once before by x: pre-fill the histories of x's last six bits.
           const int x = t[p + 4];
@@ -157,9 +209,9 @@ int HashedContextMap::mix(LogitMixer& mixer) {
     const int runCount = record[0];
     const int x = record[1];
     int runInput = 0;
-    if (((x + 256) >> (8 - pos)) == c0) {
-      const int magnitude = log16(runCount + 1) << ((runCount & 1) == 0 ? 3 : 2);
-      runInput = ((x >> (7 - pos)) & 1) != 0 ? magnitude : -magnitude;
+    if (((x + 256) >> runShift) == c0) {
+      const int magnitude = kRunMagnitudes.value[runCount];
+      runInput = ((x >> bitShift) & 1) != 0 ? magnitude : -magnitude;
     }
     const int s = p == kNone ? 0 : t[p];
     HistoryMap& map = maps[i];
@@ -167,17 +219,17 @@ int HashedContextMap::mix(LogitMixer& mixer) {
     const int prob = map.read(s);
     const int p8 = prob >> 8;
     const int st = shiftRightArithmetic(logit(prob >> 4), 2);
-    const bool z0 = HistoryStateTable::zeros(s) == 0;
-    const bool z1 = HistoryStateTable::ones(s) == 0;
+    const int z0 = kStateFlags.noZeros[s];
+    const int z1 = kStateFlags.noOnes[s];
     std::int16_t* o = out;
     *o++ = static_cast<std::int16_t>(runInput);
     *o++ = static_cast<std::int16_t>(st);
-    if (indexed) *o++ = static_cast<std::int16_t>(2 * p8 - 255);
-    *o++ = static_cast<std::int16_t>((z0 ? st : 0) - (z1 ? st : 0));
-    *o++ = static_cast<std::int16_t>((z0 ? p8 : 0) - (z1 ? 255 - p8 : 0));
-    *o = static_cast<std::int16_t>((z0 ? 255 - p8 : 0) - (z1 ? p8 : 0));
+    if (Indexed) *o++ = static_cast<std::int16_t>(2 * p8 - 255);
+    *o++ = static_cast<std::int16_t>((z0 - z1) * st);
+    *o++ = static_cast<std::int16_t>(z0 * p8 - z1 * (255 - p8));
+    *o = static_cast<std::int16_t>(z0 * (255 - p8) - z1 * p8);
     historyPtr[i] = p;
-    if (s > 0) ++known;
+    known += s > 0 ? 1 : 0;
   }
   if (pos == 1 || pos == 4) {
     // The next bit looks up every context again with the partial byte 2*c0 or

@@ -78,6 +78,11 @@ class HashedContextMap {
     return h * 987654323u + i;
   }
 
+  // mix for one kind of bit position (see the Step enumeration in the source)
+  // and checksum mode.
+  template <int StepKind, bool Indexed>
+  int mixStep(LogitMixer& mixer);
+
   // The slot for a bucket hash (context hash + partial byte) and checksum.
   std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
 
