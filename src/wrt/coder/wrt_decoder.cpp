@@ -95,14 +95,7 @@ void WrtDecoder::decodeWord(int lead) {
   }
   const int s = state_.selectedCharset;
   for (int i = 0; i < length; ++i) {
-    int x = state_.decodedWord[i];
-    if (s > 0) {
-      if (const int p = state_.lowerIndex[0][x]; p > 0)
-        x = state_.lowerChar[s][p];
-      else if (const int q = state_.upperIndex[0][x]; q > 0)
-        x = state_.upperChar[s][q];
-    }
-    emitChar(x);
+    emitChar(fromCharsetZero(state_, state_.decodedWord[i], s));
   }
   state_.lookahead = nextBodyByte();
 }

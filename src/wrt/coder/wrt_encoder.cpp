@@ -187,14 +187,7 @@ void WrtEncoder::writeCode(int number) {
 void WrtEncoder::writeLetters(const std::uint8_t* letters, int count) {
   const int s = state_.selectedCharset;
   for (int i = 0; i < count; ++i) {
-    int x = letters[i];
-    if (s > 0) {
-      if (const int p = state_.lowerIndex[0][x]; p > 0)
-        x = state_.lowerChar[s][p];
-      else if (const int q = state_.upperIndex[0][x]; q > 0)
-        x = state_.upperChar[s][q];
-    }
-    put(x);
+    put(fromCharsetZero(state_, letters[i], s));
   }
 }
 

@@ -12,17 +12,6 @@ namespace lomix {
 
 namespace {
 
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The header's integer, read as formatted decimal input does: white space
 // (line ends included) skipped, an optional sign, digits. Its value is not used.
@@ -96,6 +85,18 @@ std::FILE* openForLoad(const std::string& path) {
 
 }  // namespace
 
+bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(text[i]);
+    unsigned char y = static_cast<unsigned char>(prefix[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::FILE* openRegular(const std::string& path) {
   const platform::RegularFile opened = platform::openRegularFile(path);
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
@@ -111,7 +112,7 @@ std::FILE* openDictionaryFile(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return nullptr;
   for (const std::string& entry : platform::listDirectory(directory, "*")) {
-    if (equalIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
+    if (entry.size() == name.size() && startsWithIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
   }
   return nullptr;
 }

@@ -31,6 +31,10 @@ std::FILE* openRegular(const std::string& path);
 // opens.
 std::FILE* openDictionaryFile(const std::string& path);
 
+// True when `text` begins with `prefix`, comparing ASCII letters without
+// regard to case.
+bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& prefix);
+
 // Outcome of reading one charset line.
 struct CharsetLineResult {
   std::int64_t score = 0;  // sum of byteCounts[letter] * (101 - position in this line)

@@ -68,16 +68,7 @@ void addProbeWords(WrtState& state, std::FILE* file, int index) {
 }  // namespace
 
 bool isShortDictionaryName(const std::string& name) {
-  static constexpr char kShortPrefix[] = "temp_VELD_dict_sh";
-  if (name.size() < static_cast<std::size_t>(kShortPrefixLength)) return false;
-  for (int i = 0; i < kShortPrefixLength; ++i) {
-    unsigned char x = static_cast<unsigned char>(name[i]);
-    unsigned char y = static_cast<unsigned char>(kShortPrefix[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
+  return startsWithIgnoringAsciiCase(name, "temp_VELD_dict_sh");
 }
 
 void addProbeWord(WrtState& state, const std::string& word, std::int32_t& counter) {

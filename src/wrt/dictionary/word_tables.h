@@ -61,4 +61,14 @@ int wordLengthOf(const WrtState& state, int n);
 // number outside 1..44880.
 int encodeWordNumber(const WrtState& state, int n, std::uint8_t out[3]);
 
+// A letter of charset 0 written in charset s (dictionary words and the word
+// buffer hold charset-0 letters): the letter at the same position of charset
+// s's lower- or upper-case line; other bytes, and every byte when s is 0, stay.
+inline int fromCharsetZero(const WrtState& state, int x, int s) {
+  if (s <= 0) return x;
+  if (const int p = state.lowerIndex[0][x]; p > 0) return state.lowerChar[s][p];
+  if (const int q = state.upperIndex[0][x]; q > 0) return state.upperChar[s][q];
+  return x;
+}
+
 }  // namespace lomix

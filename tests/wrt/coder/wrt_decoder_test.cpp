@@ -61,7 +61,9 @@ TEST_P(WrtDecodeTest, RestoresText) {
   EXPECT_EQ(state->wrtCorrupted, c.corrupted);
   EXPECT_EQ(run.out, c.corrupted ? "File is corrupted!\n" : "");
   EXPECT_EQ(run.failed, c.expected.find('\xFF') != std::string::npos);
-  if (!run.failed) EXPECT_EQ(run.readCount, static_cast<int>(stream.size()));
+  if (!run.failed) {
+    EXPECT_EQ(run.readCount, static_cast<int>(stream.size()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, WrtDecodeTest, testing::ValuesIn(decodeCases()),
