@@ -56,8 +56,11 @@ TEST_P(WrtRoundTripTest, RestoresEveryFile) {
   // English text goes through WRT at every level.
   EXPECT_NE(create.out.find("alice.txt: -> "), std::string::npos) << create.out;
   if (level == '0') {
-    for (const StreamEntry& entry : levelZeroEntries(readFile(source.file("a.lmx"))))
-      if (entry.name != "kennedy.xls" && entry.name != "busybox") EXPECT_EQ(entry.kind, 4) << entry.name;
+    for (const StreamEntry& entry : levelZeroEntries(readFile(source.file("a.lmx")))) {
+      if (entry.name != "kennedy.xls" && entry.name != "busybox") {
+        EXPECT_EQ(entry.kind, 4) << entry.name;
+      }
+    }
   }
 
   writeFile(target.file("a.lmx"), readFile(source.file("a.lmx")));
