@@ -1,6 +1,6 @@
 // The embedded main dictionary: the program data must be data/dictionary.dic
 // byte for byte, and that file must be a well-formed dictionary whose every
-// word gets its own number, most frequent words first.
+// word gets its own number, the most frequent words with the shortest codes.
 #include "wrt/dictionary/embedded_dictionary.h"
 
 #include <gtest/gtest.h>
