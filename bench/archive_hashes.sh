@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records the sha256 of lomix archives of a few corpus files at levels 1, 4
-# and 6, one line per file and level, so that a speed change can be shown to
+# and 6 (WRT included, so both binaries must embed the same dictionary), one
+# line per file and level, so that a speed change can be shown to
 # leave every coded byte as it was: run it before and after and diff.
 # Usage: bench/archive_hashes.sh LOMIX_BINARY [FILE...] > hashes.txt
 #   FILE: paths, or names relative to ../shared/corpus/ (default: a mixed set).

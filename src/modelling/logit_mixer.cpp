@@ -1,10 +1,13 @@
 #include "modelling/logit_mixer.h"
 
+#include <stdexcept>
+
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
 
 void LogitMixer::create(MemoryMeter& meter, int inputs, int weightSets, int selectors, int initialWeight) {
+  if (selectors > kMaxSelectors) throw std::invalid_argument("too many mixer selectors");
   capacity_ = (inputs + 7) & ~7;
   weightSets_ = weightSets;
   selectors_ = selectors;
@@ -32,10 +35,13 @@ void LogitMixer::setKernels(const MixerKernels& kernels) {
 }
 
 void LogitMixer::update(int codedBit) {
+  std::int16_t* rows[kMaxSelectors];
+  int errs[kMaxSelectors];
   for (int i = 0; i < selectedCount_; ++i) {
-    const int err = ((codedBit << 12) - outputs_[i]) * 7;
-    kernels_->trainWeights(inputs_.data(), weights(selected_[i]), inputCount_, err);
+    errs[i] = ((codedBit << 12) - outputs_[i]) * 7;
+    rows[i] = weights(selected_[i]);
   }
+  if (selectedCount_ > 0) kernels_->trainRows(inputs_.data(), rows, selectedCount_, inputCount_, errs);
   inputCount_ = 0;
   selectedCount_ = 0;
   selectorBase_ = 0;
@@ -48,8 +54,12 @@ int LogitMixer::mix(int codedBit) {
     f.kernels_->trainWeights(f.inputs_.data(), f.weights_.data(), f.inputCount_,
                              ((codedBit << 12) - f.lastOutput_) * 2);
     f.inputCount_ = 0;
+    std::int16_t* rows[kMaxSelectors];
+    int dots[kMaxSelectors];
+    for (int i = 0; i < selectedCount_; ++i) rows[i] = weights(selected_[i]);
+    if (selectedCount_ > 0) kernels_->dotProducts(inputs_.data(), rows, selectedCount_, inputCount_, dots);
     for (int i = 0; i < selectedCount_; ++i) {
-      const int d = kernels_->dotProduct(inputs_.data(), weights(selected_[i]), inputCount_);
+      const int d = dots[i];
       const int x = shiftRightArithmetic(toInt32(static_cast<std::uint32_t>(d) * 5u), 8);
       outputs_[i] = logistic(x);
       f.add(x);

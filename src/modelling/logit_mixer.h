@@ -16,7 +16,10 @@ namespace lomix {
 
 class LogitMixer {
  public:
-  // inputs is rounded up to a multiple of 8; every weight starts at
+  static constexpr int kMaxSelectors = 8;
+
+  // inputs is rounded up to a multiple of 8; selectors is at most
+  // kMaxSelectors (more throw std::invalid_argument); every weight starts at
   // initialWeight, every output at 2048. With selectors > 1 a second layer
   // (selectors inputs, one set, one selector, weights 32767) is created.
   void create(MemoryMeter& meter, int inputs, int weightSets, int selectors, int initialWeight);

@@ -106,9 +106,150 @@ __attribute__((target("avx2"))) void trainWeightsAvx2(const std::int16_t* x, std
   }
 }
 
-const MixerKernels kScalar = {"scalar", dotProductScalar, trainWeightsScalar};
-const MixerKernels kSse2 = {"sse2", dotProductSse2, trainWeightsSse2};
-const MixerKernels kAvx2 = {"avx2", dotProductAvx2, trainWeightsAvx2};
+// Rows one at a time: the scalar variant, and the other variants for row
+// counts without a fused loop.
+template <DotProductKernel Dot>
+void dotProductsByRow(const std::int16_t* x, std::int16_t* const* w, int k, int n, int* out) {
+  for (int r = 0; r < k; ++r) out[r] = Dot(x, w[r], n);
+}
+
+template <TrainWeightsKernel Train>
+void trainRowsByRow(const std::int16_t* x, std::int16_t* const* w, int k, int n, const int* err) {
+  for (int r = 0; r < k; ++r) Train(x, w[r], n, err[r]);
+}
+
+// Six rows (the selectors of the program mixer) in one pass over x.
+template <int K>
+void dotProductsSse2Fused(const std::int16_t* x, std::int16_t* const* w, int n, int* out) {
+  const int end = paddedLength(n);
+  __m128i sum[K];
+  for (int r = 0; r < K; ++r) sum[r] = _mm_setzero_si128();
+  for (int j = 0; j < end; j += 8) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    for (int r = 0; r < K; ++r) {
+      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w[r] + j));
+      sum[r] = _mm_add_epi32(sum[r], _mm_srai_epi32(_mm_madd_epi16(xv, wv), 8));
+    }
+  }
+  for (int r = 0; r < K; ++r) {
+    __m128i s = sum[r];
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    out[r] = _mm_cvtsi128_si32(s);
+  }
+}
+
+void dotProductsSse2(const std::int16_t* x, std::int16_t* const* w, int k, int n, int* out) {
+  if (k == 6) {
+    dotProductsSse2Fused<6>(x, w, n, out);
+  } else {
+    dotProductsByRow<dotProductSse2>(x, w, k, n, out);
+  }
+}
+
+template <int K>
+void trainRowsSse2Fused(const std::int16_t* x, std::int16_t* const* w, int n, const int* err) {
+  const int end = paddedLength(n);
+  __m128i e[K];
+  for (int r = 0; r < K; ++r) e[r] = _mm_set1_epi16(toInt16(err[r]));
+  const __m128i one = _mm_set1_epi16(1);
+  for (int j = 0; j < end; j += 8) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    const __m128i a = _mm_adds_epi16(xv, xv);
+    for (int r = 0; r < K; ++r) {
+      __m128i* row = reinterpret_cast<__m128i*>(w[r] + j);
+      const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, e[r]), one), 1);
+      _mm_storeu_si128(row, _mm_adds_epi16(_mm_loadu_si128(row), d));
+    }
+  }
+}
+
+void trainRowsSse2(const std::int16_t* x, std::int16_t* const* w, int k, int n, const int* err) {
+  if (k == 6) {
+    trainRowsSse2Fused<6>(x, w, n, err);
+  } else {
+    trainRowsByRow<trainWeightsSse2>(x, w, k, n, err);
+  }
+}
+
+template <int K>
+__attribute__((target("avx2"))) void dotProductsAvx2Fused(const std::int16_t* x, std::int16_t* const* w, int n,
+                                                          int* out) {
+  const int end = paddedLength(n);
+  __m256i sum[K];
+  for (int r = 0; r < K; ++r) sum[r] = _mm256_setzero_si256();
+  int j = 0;
+  for (; j + 16 <= end; j += 16) {
+    const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j));
+    for (int r = 0; r < K; ++r) {
+      const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w[r] + j));
+      sum[r] = _mm256_add_epi32(sum[r], _mm256_srai_epi32(_mm256_madd_epi16(xv, wv), 8));
+    }
+  }
+  for (int r = 0; r < K; ++r) {
+    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sum[r]), _mm256_extracti128_si256(sum[r], 1));
+    if (j < end) {
+      const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w[r] + j));
+      s = _mm_add_epi32(s, _mm_srai_epi32(_mm_madd_epi16(xv, wv), 8));
+    }
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    out[r] = _mm_cvtsi128_si32(s);
+  }
+}
+
+__attribute__((target("avx2"))) void dotProductsAvx2(const std::int16_t* x, std::int16_t* const* w, int k, int n,
+                                                     int* out) {
+  if (k == 6) {
+    dotProductsAvx2Fused<6>(x, w, n, out);
+  } else {
+    dotProductsByRow<dotProductAvx2>(x, w, k, n, out);
+  }
+}
+
+template <int K>
+__attribute__((target("avx2"))) void trainRowsAvx2Fused(const std::int16_t* x, std::int16_t* const* w, int n,
+                                                        const int* err) {
+  const int end = paddedLength(n);
+  __m256i e[K];
+  for (int r = 0; r < K; ++r) e[r] = _mm256_set1_epi16(toInt16(err[r]));
+  const __m256i one = _mm256_set1_epi16(1);
+  int j = 0;
+  for (; j + 16 <= end; j += 16) {
+    const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j));
+    const __m256i a = _mm256_adds_epi16(xv, xv);
+    for (int r = 0; r < K; ++r) {
+      __m256i* row = reinterpret_cast<__m256i*>(w[r] + j);
+      const __m256i d = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(a, e[r]), one), 1);
+      _mm256_storeu_si256(row, _mm256_adds_epi16(_mm256_loadu_si256(row), d));
+    }
+  }
+  if (j < end) {
+    const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
+    const __m128i a = _mm_adds_epi16(xv, xv);
+    const __m128i one8 = _mm_set1_epi16(1);
+    for (int r = 0; r < K; ++r) {
+      __m128i* row = reinterpret_cast<__m128i*>(w[r] + j);
+      const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, _mm_set1_epi16(toInt16(err[r]))), one8), 1);
+      _mm_storeu_si128(row, _mm_adds_epi16(_mm_loadu_si128(row), d));
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void trainRowsAvx2(const std::int16_t* x, std::int16_t* const* w, int k, int n,
+                                                   const int* err) {
+  if (k == 6) {
+    trainRowsAvx2Fused<6>(x, w, n, err);
+  } else {
+    trainRowsByRow<trainWeightsAvx2>(x, w, k, n, err);
+  }
+}
+
+const MixerKernels kScalar = {"scalar", dotProductScalar, trainWeightsScalar, dotProductsByRow<dotProductScalar>,
+                              trainRowsByRow<trainWeightsScalar>};
+const MixerKernels kSse2 = {"sse2", dotProductSse2, trainWeightsSse2, dotProductsSse2, trainRowsSse2};
+const MixerKernels kAvx2 = {"avx2", dotProductAvx2, trainWeightsAvx2, dotProductsAvx2, trainRowsAvx2};
 
 bool cpuHasAvx2() {
   __builtin_cpu_init();

@@ -16,10 +16,18 @@ using DotProductKernel = int (*)(const std::int16_t* x, const std::int16_t* w, i
 // to 16 bits.
 using TrainWeightsKernel = void (*)(const std::int16_t* x, std::int16_t* w, int n, int err);
 
+// The same two kernels over k rows at once (k <= 8, rows distinct), reading
+// x once: out[r] = dotProduct(x, w[r], n), and trainWeights(x, w[r], n,
+// err[r]) for each r.
+using DotProductsKernel = void (*)(const std::int16_t* x, std::int16_t* const* w, int k, int n, int* out);
+using TrainRowsKernel = void (*)(const std::int16_t* x, std::int16_t* const* w, int k, int n, const int* err);
+
 struct MixerKernels {
   const char* name;
   DotProductKernel dotProduct;
   TrainWeightsKernel trainWeights;
+  DotProductsKernel dotProducts;
+  TrainRowsKernel trainRows;
 };
 
 const MixerKernels& scalarMixerKernels();

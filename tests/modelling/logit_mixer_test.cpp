@@ -107,6 +107,56 @@ TEST(MixerKernels, AllVariantsAgreeOnRandomRows) {
   }
 }
 
+// The multi-row kernels (fused for six rows, row by row otherwise) give each
+// row exactly what the single-row scalar kernels give it.
+TEST(MixerKernels, RowsAtOnceAgreeWithOneRowAtATime) {
+  std::mt19937 rng(777);
+  const std::int16_t corners[] = {-32768, -32767, -1, 0, 1, 32767, -16384, 16384};
+  const std::vector<const MixerKernels*> all = variants();
+  for (int round = 0; round < 600; ++round) {
+    const int n = round % 5 == 0 ? 448 : 1 + static_cast<int>(rng() % 448);
+    const int padded = (n + 7) & ~7;
+    const int k = round % 4 == 3 ? 1 + static_cast<int>(rng() % 8) : 6;
+    const bool edge = round % 3 == 0;
+    auto value = [&]() {
+      return edge ? corners[rng() % 8] : static_cast<std::int16_t>(static_cast<int>(rng() & 0xFFFF) - 32768);
+    };
+    AlignedRow x(padded);
+    for (int i = 0; i < padded; ++i) x.data[i] = value();
+    std::vector<std::vector<std::int16_t>> start(static_cast<std::size_t>(k));
+    int errs[8];
+    const int errChoices[] = {0, 28672, -28665, 32767, -32768, 65535, -65536 + 5};
+    for (int r = 0; r < k; ++r) {
+      for (int i = 0; i < padded; ++i) start[r].push_back(value());
+      errs[r] = r % 2 == 0 ? errChoices[rng() % 7] : static_cast<int>(rng() % 57337) - 28665;
+    }
+    for (const MixerKernels* kern : all) {
+      MemoryMeter meter;
+      AlignedArray<std::int16_t, 16> block;
+      block.create(meter, static_cast<std::size_t>(padded) * 8);
+      std::int16_t* rows[8];
+      for (int r = 0; r < k; ++r) {
+        rows[r] = block.data() + r * padded;
+        for (int i = 0; i < padded; ++i) rows[r][i] = start[r][i];
+      }
+      int dots[8];
+      kern->dotProducts(x.data.data(), rows, k, n, dots);
+      for (int r = 0; r < k; ++r) {
+        ASSERT_EQ(dots[r], scalarMixerKernels().dotProduct(x.data.data(), start[r].data(), n))
+            << kern->name << " n=" << n << " row " << r;
+      }
+      kern->trainRows(x.data.data(), rows, k, n, errs);
+      for (int r = 0; r < k; ++r) {
+        std::vector<std::int16_t> reference = start[r];
+        scalarMixerKernels().trainWeights(x.data.data(), reference.data(), n, errs[r]);
+        for (int i = 0; i < padded; ++i) {
+          ASSERT_EQ(rows[r][i], reference[i]) << kern->name << " n=" << n << " row " << r << " i=" << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(LogitMixer, CountedMemoryOfTheProgramMixer) {
   MemoryMeter meter;
   LogitMixer mixer;
