@@ -14,8 +14,8 @@ namespace lomix::robustness {
 
 inline int runFuzzInput(std::string (*run)(Sandbox&, const std::uint8_t*, std::size_t), const std::uint8_t* data,
                         std::size_t size) {
-  static Sandbox* const sandbox = new Sandbox();  // kept for the whole process
-  const std::string problem = run(*sandbox, data, size);
+  static Sandbox sandbox;  // for the whole process; removed when it exits
+  const std::string problem = run(sandbox, data, size);
   if (!problem.empty()) {
     std::fprintf(stderr, "lomix fuzz check failed: %s\n", problem.c_str());
     __builtin_trap();
