@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -253,7 +253,8 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
 
   outcome.onlyInside = sandbox.onlyExpected(work, kArchiveName) && readPath(archive).size() == size;
   for (const ExistingFile& file : existing) {
-    if (readPath(work + "/" + file.name) != file.bytes) outcome.existingKept = false;
+    const std::string path = work + "/" + file.name;
+    if (!stampOf(path).exists || readPath(path) != file.bytes) outcome.existingKept = false;
   }
   long long before = stampOf(linked).size;
   for (const ExistingFile& file : existing) before += static_cast<long long>(file.bytes.size());
