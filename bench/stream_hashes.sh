@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Codes a few corpus files through the coding engine alone (no WRT, no
-# dictionary) at levels 1 to 9 and prints the sha256 of each coded stream, one
+# dictionary) at levels 1, 4, 6 and 9 (or those asked for) and prints the sha256 of each coded stream, one
 # line per file and level: the same lines before and after a speed change show
 # that it keeps every coded byte. Builds the driver from the tree given.
 # Usage: bench/stream_hashes.sh [--tree DIR] [--levels 1,4,6,9] [--jobs N] [FILE...] > hashes.txt
