@@ -86,18 +86,25 @@ std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) 
 
 namespace {
 
-// Per history state: 1 when its count of zeros (bit 0) or ones (bit 1) is 0.
-struct StateFlags {
-  std::int8_t noZeros[256];
-  std::int8_t noOnes[256];
-  StateFlags() {
+// Per history state, the coefficients of the three inputs that depend on
+// whether its count of zeros (z0) or of ones (z1) is 0: with st the stretched
+// probability and p8 its top 8 bits, the inputs are d*st, a*p8 - b and c - a*p8
+// (d = z0 - z1, a = z0 + z1, b = 255*z1, c = 255*z0).
+struct StateCoefficients {
+  struct Row {
+    std::int16_t d, a, b, c;
+  };
+  Row row[256];
+  StateCoefficients() {
     for (int s = 0; s < 256; ++s) {
-      noZeros[s] = static_cast<std::int8_t>(HistoryStateTable::zeros(s) == 0 ? 1 : 0);
-      noOnes[s] = static_cast<std::int8_t>(HistoryStateTable::ones(s) == 0 ? 1 : 0);
+      const int z0 = HistoryStateTable::zeros(s) == 0 ? 1 : 0;
+      const int z1 = HistoryStateTable::ones(s) == 0 ? 1 : 0;
+      row[s] = {static_cast<std::int16_t>(z0 - z1), static_cast<std::int16_t>(z0 + z1),
+                static_cast<std::int16_t>(255 * z1), static_cast<std::int16_t>(255 * z0)};
     }
   }
 };
-const StateFlags kStateFlags;
+const StateCoefficients kStateCoefficients;
 
 // The magnitude of the run input for a run count.
 struct RunMagnitudes {
@@ -208,26 +215,23 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     const std::uint8_t* record = &t[runPtr[i]];
     const int runCount = record[0];
     const int x = record[1];
-    int runInput = 0;
-    if (((x + 256) >> runShift) == c0) {
-      const int magnitude = kRunMagnitudes.value[runCount];
-      runInput = ((x >> bitShift) & 1) != 0 ? magnitude : -magnitude;
-    }
+    // The run's byte agrees with the bits so far: its next bit, weighted.
+    const int agrees = ((x + 256) >> runShift) == c0 ? 1 : 0;
+    const int runInput = agrees * (2 * ((x >> bitShift) & 1) - 1) * kRunMagnitudes.value[runCount];
     const int s = p == kNone ? 0 : t[p];
     HistoryMap& map = maps[i];
     map.update(bit);
     const int prob = map.read(s);
     const int p8 = prob >> 8;
     const int st = shiftRightArithmetic(logit(prob >> 4), 2);
-    const int z0 = kStateFlags.noZeros[s];
-    const int z1 = kStateFlags.noOnes[s];
+    const StateCoefficients::Row& k = kStateCoefficients.row[s];
     std::int16_t* o = out;
     *o++ = static_cast<std::int16_t>(runInput);
     *o++ = static_cast<std::int16_t>(st);
     if (Indexed) *o++ = static_cast<std::int16_t>(2 * p8 - 255);
-    *o++ = static_cast<std::int16_t>((z0 - z1) * st);
-    *o++ = static_cast<std::int16_t>(z0 * p8 - z1 * (255 - p8));
-    *o = static_cast<std::int16_t>(z0 * (255 - p8) - z1 * p8);
+    *o++ = static_cast<std::int16_t>(k.d * st);
+    *o++ = static_cast<std::int16_t>(k.a * p8 - k.b);
+    *o = static_cast<std::int16_t>(k.c - k.a * p8);
     historyPtr[i] = p;
     known += s > 0 ? 1 : 0;
   }
