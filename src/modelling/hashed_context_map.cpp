@@ -21,16 +21,11 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
   bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
   buckets_.create(run.meter, buckets);
   const std::size_t c = static_cast<std::size_t>(contexts);
-  historyPtr_.create(run.meter, c);
-  slotPtr_.create(run.meter, c);
-  contextHash_.create(run.meter, c);
-  runPtr_.create(run.meter, c);
+  context_.create(run.meter, c);
   checksum_ = std::make_unique<std::uint16_t[]>(c);
   maps_ = std::make_unique<HistoryMap[]>(c);
   for (std::size_t i = 0; i < c; ++i) {
-    historyPtr_[i] = kSlotBase;
-    slotPtr_[i] = kSlotBase;
-    runPtr_[i] = kSlotBase + kRunCount;
+    context_[i] = {kSlotBase, kSlotBase, kSlotBase + kRunCount, 0};
     maps_[i].init();
   }
   contextCount_ = 0;
@@ -39,7 +34,7 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
 void HashedContextMap::set(std::uint32_t cx) {
   const std::uint32_t i = static_cast<std::uint32_t>(contextCount_++);
   const std::uint32_t h = contextHashOf(cx, i);
-  contextHash_[i] = h;
+  context_[i].hash = h;
   const std::uint32_t m = mode_ == ChecksumMode::Indexed ? 3 : 0;
   checksum_[i] = static_cast<std::uint16_t>((((h >> 16) >> m) << m) + (m != 0 ? i : 0));
   // The first lookup of this byte (partial byte 1) follows soon: start loading its bucket.
@@ -47,7 +42,7 @@ void HashedContextMap::set(std::uint32_t cx) {
 }
 
 std::uint32_t HashedContextMap::lookup(int i, int v) {
-  return findSlot(contextHash_[i] + static_cast<std::uint32_t>(v), checksum_[i]);
+  return findSlot(context_[i].hash + static_cast<std::uint32_t>(v), checksum_[i]);
 }
 
 std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) {
@@ -156,30 +151,29 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
   // Locals: the table is written through byte pointers, which may alias
   // anything, so the arrays' addresses are read once here.
   std::uint8_t* const t = table();
-  std::uint32_t* const historyPtr = historyPtr_.data();
-  std::uint32_t* const slotPtr = slotPtr_.data();
-  std::uint32_t* const runPtr = runPtr_.data();
-  const std::uint32_t* const contextHash = contextHash_.data();
+  Context* const contexts = context_.data();
   const std::uint16_t* const checksum = checksum_.get();
   HistoryMap* const maps = maps_.get();
   std::int16_t* out = mixer.appendInputs(perContext * count);
   int known = 0;
   for (int i = 0; i < count; ++i, out += perContext) {
-    const std::uint32_t hp = historyPtr[i];
+    Context& cx = contexts[i];
+    const std::uint32_t hp = cx.history;
+    std::uint32_t runAt = cx.run;
     if (hp != kNone) t[hp] = static_cast<std::uint8_t>(advanceState(t[hp], bit, random));
 
     std::uint32_t p;
-    if (step != Step::ByteStart && step != Step::Second && t[runPtr[i]] == 0) {
+    if (step != Step::ByteStart && step != Step::Second && t[runAt] == 0) {
       p = kNone;  // the slot was new at this byte: no history for bits 5-0
     } else if (step == Step::Second || step == Step::SecondNew) {
-      p = slotPtr[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
+      p = cx.slot + 1 + static_cast<std::uint32_t>(c0 & 1);
     } else if (step == Step::Third) {
-      p = slotPtr[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
+      p = cx.slot + 3 + static_cast<std::uint32_t>(c0 & 3);
     } else {
-      const std::uint32_t h = contextHash[i];
+      const std::uint32_t h = cx.hash;
       const std::uint16_t chk = checksum[i];
       p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
-      slotPtr[i] = p;
+      cx.slot = p;
       if (step == Step::ByteStart) {
         if (t[p + kRunCount] == 2) {
           // Followed once before by x: pre-fill the histories of x's last six bits.
@@ -197,7 +191,7 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
           t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
           t[p + 6] = 0;
         }
-        std::uint8_t* record = &t[runPtr[i]];
+        std::uint8_t* record = &t[runAt];
         if (record[0] == 0) {
           record[1] = static_cast<std::uint8_t>(c1);
           record[0] = 2;
@@ -207,12 +201,13 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
           record[1] = static_cast<std::uint8_t>(c1);
           record[0] = 1;
         }
-        runPtr[i] = p + kRunCount;
+        runAt = p + kRunCount;
+        cx.run = runAt;
       }
     }
 
     // Inputs; every value fits in 16 bits.
-    const std::uint8_t* record = &t[runPtr[i]];
+    const std::uint8_t* record = &t[runAt];
     const int runCount = record[0];
     const int x = record[1];
     // The run's byte agrees with the bits so far: its next bit, weighted.
@@ -232,7 +227,7 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     *o++ = static_cast<std::int16_t>(k.d * st);
     *o++ = static_cast<std::int16_t>(k.a * p8 - k.b);
     *o = static_cast<std::int16_t>(k.c - k.a * p8);
-    historyPtr[i] = p;
+    cx.history = p;
     known += s > 0 ? 1 : 0;
   }
   if (pos == 1 || pos == 4) {
@@ -240,8 +235,8 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     // 2*c0 + 1 (adjacent buckets): start loading both while the bit is coded.
     const std::uint32_t v = static_cast<std::uint32_t>(c0) * 2u;
     for (int i = 0; i < count; ++i) {
-      __builtin_prefetch(&buckets_[(contextHash[i] + v) & bucketMask_]);
-      __builtin_prefetch(&buckets_[(contextHash[i] + v + 1u) & bucketMask_]);
+      __builtin_prefetch(&buckets_[(contexts[i].hash + v) & bucketMask_]);
+      __builtin_prefetch(&buckets_[(contexts[i].hash + v + 1u) & bucketMask_]);
     }
   }
   if (pos == 7) contextCount_ = 0;

@@ -63,10 +63,10 @@ class HashedContextMap {
   // Inspection for tests: the table bytes and the per-context locations.
   std::uint8_t* table() { return reinterpret_cast<std::uint8_t*>(buckets_.data()); }
   std::size_t tableBytes() const { return static_cast<std::size_t>(bucketMask_ + 1) * 64; }
-  std::uint32_t contextHash(int i) const { return contextHash_[i]; }
-  std::uint32_t historyLocation(int i) const { return historyPtr_[i]; }
-  std::uint32_t slotLocation(int i) const { return slotPtr_[i]; }
-  std::uint32_t runLocation(int i) const { return runPtr_[i]; }
+  std::uint32_t contextHash(int i) const { return context_[i].hash; }
+  std::uint32_t historyLocation(int i) const { return context_[i].history; }
+  std::uint32_t slotLocation(int i) const { return context_[i].slot; }
+  std::uint32_t runLocation(int i) const { return context_[i].run; }
   // Looks up context i with partial-byte value v exactly as mix does
   // (changing recency and replacing a slot if needed); returns the slot start.
   std::uint32_t lookup(int i, int v);
@@ -98,10 +98,16 @@ class HashedContextMap {
   ChecksumMode mode_ = ChecksumMode::Indexed;
   std::uint32_t bucketMask_ = 0;
   AlignedArray<Bucket, 64> buckets_;
-  AlignedArray<std::uint32_t, 1> historyPtr_;
-  AlignedArray<std::uint32_t, 1> slotPtr_;
-  AlignedArray<std::uint32_t, 1> contextHash_;
-  AlignedArray<std::uint32_t, 1> runPtr_;
+  // One context's locations and hash side by side (16 bytes, counted as the
+  // four per-context arrays of 4 bytes they stand for).
+  struct Context {
+    std::uint32_t history;  // the state of the bit just coded, or kNone
+    std::uint32_t slot;     // the slot of the current group of bits
+    std::uint32_t run;      // the run record of the first group's slot
+    std::uint32_t hash;
+  };
+  static_assert(sizeof(Context) == 16, "four counted 32-bit values per context");
+  AlignedArray<Context, 1> context_;
   std::unique_ptr<std::uint16_t[]> checksum_;  // per context, from its hash
   std::unique_ptr<HistoryMap[]> maps_;
   int contextCount_ = 0;
