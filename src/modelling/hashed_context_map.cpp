@@ -65,14 +65,14 @@ std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) 
   }
   // Replace the lowest-priority slot (byte 0) other than the two most recent;
   // ties go to the lowest slot number.
-  int best = 65535;
-  int victim = 0;
+  // Keys priority * 8 + slot number: the smallest is the victim.
+  const int previous = r >> 4;
+  int least = 1 << 16;
   for (int j = 0; j < 7; ++j) {
-    if (j != recent && j != (r >> 4) && bucket.slots[7 * j] < best) {
-      best = bucket.slots[7 * j];
-      victim = j;
-    }
+    const int key = j == recent || j == previous ? 1 << 16 : bucket.slots[7 * j] * 8 + j;
+    least = key < least ? key : least;
   }
+  const int victim = least & 7;
   bucket.recency = static_cast<std::uint8_t>(0xF0 | victim);
   bucket.checksum[victim] = chk;
   std::memset(&bucket.slots[7 * victim], 0, 7);
