@@ -1041,6 +1041,13 @@ class Report:
                 w('')
         self.cross_check(w, qset)
 
+        # The speed work's notes (profile, figures before and after), kept by hand.
+        notes = os.path.join(REPO, 'bench', 'speed_section.md')
+        if os.path.exists(notes):
+            with open(notes, encoding='utf-8') as f:
+                w(f.read().rstrip('\n'))
+            w('')
+
         folders = {}
         for rel in all_rels:
             folders.setdefault(folder_of(rel), []).append(rel)
