@@ -1052,42 +1052,24 @@ class Report:
         for rel in all_rels:
             folders.setdefault(folder_of(rel), []).append(rel)
         fgroups = sorted(folders.items())
-        w('## Per folder')
-        w('')
-        w('bpb of the folder\'s total (best in bold; `(q)` = quoted from peers.md):')
-        w('')
-        w(self.wide_table(fgroups, 'bpb', True, True))
-        w('')
-        w('Compressed bytes:')
-        w('')
-        w(self.wide_table(fgroups, 'packed', False, False))
-        w('')
-        w('Compress seconds (sum of the per-file medians):')
-        w('')
-        w(self.wide_table(fgroups, 'c_s', False, False))
-        w('')
-        w('Decompress seconds (sum of the per-file medians):')
-        w('')
-        w(self.wide_table(fgroups, 'd_s', False, False))
-        w('')
-        fgroups = [(rel, [rel]) for rel in all_rels]
-        w('## Per file')
-        w('')
-        w('bpb (best in bold; `(q)` = quoted from peers.md):')
-        w('')
-        w(self.wide_table(fgroups, 'bpb', True, True))
-        w('')
-        w('Compressed bytes:')
-        w('')
-        w(self.wide_table(fgroups, 'packed', False, False))
-        w('')
-        w('Compress seconds (median):')
-        w('')
-        w(self.wide_table(fgroups, 'c_s', False, False))
-        w('')
-        w('Decompress seconds (median):')
-        w('')
-        w(self.wide_table(fgroups, 'd_s', False, False))
+        per_file = [(rel, [rel]) for rel in all_rels]
+        for i, (title, groups, intro, how) in enumerate((
+                ('Per folder', fgroups, "bpb of the folder's total", 'sum of the per-file medians'),
+                ('Per file', per_file, 'bpb', 'median'))):
+            if i:
+                w('')
+            w('## ' + title)
+            w('')
+            w(intro + ' (best in bold; `(q)` = quoted from peers.md):')
+            w('')
+            w(self.wide_table(groups, 'bpb', True, True))
+            for label, column in (('Compressed bytes', 'packed'),
+                                  ('Compress seconds (%s)' % how, 'c_s'),
+                                  ('Decompress seconds (%s)' % how, 'd_s')):
+                w('')
+                w(label + ':')
+                w('')
+                w(self.wide_table(groups, column, False, False))
         w('')
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         with open(path, 'w', encoding='utf-8') as f:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "coding/arithmetic_coder.h"
+#include "failing_transform.h"
 #include "frontend/transform.h"
 #include "support/test_support.h"
 
@@ -58,13 +59,7 @@ class ExtractEntryTest : public ::testing::Test {
   ScopedWorkingDirectory cwd{work.path()};
 };
 
-class FailingTransform final : public Transform {
- public:
-  using Transform::Transform;
-  void encode(std::FILE*, int) override {}
-  int decode() override { return readNext(); }
-  bool failed() const override { return true; }
-};
+using test::FailingTransform;
 
 const Bytes kAbc = {'a', 'b', 'c'};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coding/arithmetic_coder.h"
+#include "failing_transform.h"
 
 namespace lomix {
 namespace {
@@ -134,14 +135,7 @@ TEST(SkipFile, ConsumesExactlyTheListedBytes) {
   EXPECT_EQ(r.coder.decodeByte(), 'K');
 }
 
-// Restores nothing right: reports failure after its decodes.
-class FailingTransform final : public Transform {
- public:
-  using Transform::Transform;
-  void encode(std::FILE*, int) override {}
-  int decode() override { return readNext(); }
-  bool failed() const override { return true; }
-};
+using test::FailingTransform;
 
 TEST(ExtractFile, FailedTransformEndsTheLineWithFailed) {
   Reading r(bytesOf("abcK"));
