@@ -5,9 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "frontend/archive_container.h"
-#include "frontend/archive_flow.h"
-#include "frontend/line_reader.h"
+#include "archive/archive_container.h"
+#include "cli/archive_run.h"
+#include "archive/line_reader.h"
 #include "support/test_support.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
@@ -29,7 +29,7 @@ std::vector<ExistingFile> corpusFiles(const std::vector<std::string>& relativePa
 
 std::vector<std::uint8_t> createArchive(Sandbox& sandbox, const std::vector<ExistingFile>& files, char levelChar) {
   const std::string work = sandbox.newWorkDirectory();
-  RunOptions options;
+  cli::RunOptions options;
   options.archive = work + "/made.lmx";
   options.levelChar = levelChar;
   options.dictionaryDirectory = sandbox.dictionaryDirectory();
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> createArchive(Sandbox& sandbox, const std::vector<Exis
   {
     StdoutCapture quiet;
     test::ScopedWorkingDirectory inside(work);
-    code = runArchive(options);
+    code = cli::runArchive(options);
   }
   if (code != 0) throw std::runtime_error("creating the archive failed");
   std::vector<std::uint8_t> archive = test::readFile(options.archive);

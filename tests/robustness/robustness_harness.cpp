@@ -13,12 +13,12 @@
 
 #include "coding/arithmetic_coder.h"
 #include "coding/engine.h"
-#include "frontend/archive_container.h"
-#include "frontend/archive_flow.h"
-#include "frontend/dictionary_file.h"
-#include "frontend/line_reader.h"
-#include "frontend/transform.h"
-#include "transform/transform_selection.h"
+#include "archive/archive_container.h"
+#include "cli/archive_run.h"
+#include "archive/dictionary_file.h"
+#include "archive/line_reader.h"
+#include "transform/transform.h"
+#include "archive/transform_selection.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
@@ -238,7 +238,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
   if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
 
-  RunOptions options;
+  cli::RunOptions options;
   options.archive = archive;
   options.dictionaryDirectory = "";
   options.writeEmbeddedDictionary = false;
@@ -246,7 +246,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
     StdoutCapture capture;
     {
       WorkingDirectory inside(work);
-      outcome.exitCode = runArchive(options);
+      outcome.exitCode = cli::runArchive(options);
     }
     outcome.output = capture.finish();
   }
@@ -300,7 +300,8 @@ WrtOutcome decodeWrtStream(Sandbox& sandbox, const std::uint8_t* data, std::size
   {
     ArithmeticCoder coder(ArchiveMode::Decompress, archive.get(), 0, nullptr);
     WrtTransform transform(&coder, *state);
-    transform.extractFile(restored.get(), listedSize);
+    FileReport report;
+    transform.extractFile(restored.get(), listedSize, report);
     outcome.failed = transform.failed();
     outcome.readCount = transform.readCount;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "report/report.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -57,7 +58,7 @@ void WrtDecoder::emitChar(int x) {
 }
 
 void WrtDecoder::reportCorrupted() {
-  std::printf("File is corrupted!\n");
+  reportNotice(state_.observer, NoticeCode::WrtCorrupted);
   state_.wrtCorrupted = true;
 }
 

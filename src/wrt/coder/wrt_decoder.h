@@ -11,7 +11,7 @@
 // Body bytes come from the `source` transform's readNext.
 #pragma once
 
-#include "frontend/transform.h"
+#include "transform/transform.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {

@@ -1,11 +1,13 @@
 #include "wrt/coder/wrt_transform.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string>
 
-#include "frontend/run_abort.h"
 #include "platform/platform.h"
+#include "report/report.h"
+#include "transform/run_stop.h"
 #include "wrt/coder/wrt_encoder.h"
 #include "wrt/coder/wrt_stream_header.h"
 #include "wrt/dictionary/dictionary_loader.h"
@@ -51,7 +53,7 @@ bool plausibleStreamLength(std::uint32_t streamLength, int listedSize) {
 }
 
 WrtTransform::WrtTransform(ArithmeticCoder* coder, WrtState& state)
-    : Transform(coder), state_(state), decoder_(state, *this) {
+    : Transform(coder, state.observer), state_(state), decoder_(state, *this) {
   state_.decodePhase = kHeaderPending;
 }
 
@@ -102,9 +104,8 @@ void WrtTransform::copyStreamFromArchive() {
   if (wrtFile_) std::fclose(wrtFile_);
   wrtFile_ = platform::openTemporaryFile();
   if (!wrtFile_) {
-    std::fflush(stdout);
-    platform::printSystemError("WRT tmpfile");
-    throw RunAbort{1};
+    reportSystemError(observer, NoticeCode::TemporaryFileFailed, "WRT tmpfile", errno);
+    throw RunStop{Status::TemporaryFileFailed};
   }
   std::uint32_t length = 0;
   for (int i = 0; i < 4; ++i) {
@@ -131,7 +132,7 @@ void WrtTransform::copyStreamFromArchive() {
     const int b = readNext();
     if (b < 0) break;
     std::fputc(b, wrtFile_);
-    showProgress(static_cast<int>(i));
+    reportProgress(observer, i);
   }
   std::rewind(wrtFile_);
   temporaryFile = wrtFile_;
@@ -161,7 +162,7 @@ void WrtTransform::beginDecoding() {
   for (const std::string* path : {&mainPath, &shortPath}) {
     const std::string& suffix = path == &mainPath ? header.mainSuffix : header.shortSuffix;
     if (suffix.find('/') != std::string::npos) {
-      std::printf("Can't open dictionary %s\n", path->c_str());
+      reportNotice(observer, NoticeCode::DictionaryNotOpened, *path);
       restoreFailed_ = true;
       return;
     }

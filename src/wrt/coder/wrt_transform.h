@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/transform.h"
+#include "transform/transform.h"
 #include "wrt/coder/wrt_decoder.h"
 #include "wrt/dictionary/wrt_state.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/regular_file.h"
+#include "report/report.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -55,31 +56,28 @@ bool readCharsets(WrtState& state, std::FILE* file, std::int64_t* scores) {
 bool checkCharsets(const WrtState& state, const std::string& firstPath,
                    const std::string& mainPath) {
   if (state.upperEnd[0] != state.lowerEnd[0]) {
-    std::printf("Bad the first charset in %s (the 2nd and the 3rd line length are different)\n",
-                firstPath.c_str());
+    reportNotice(state.observer, NoticeCode::FirstCharsetMismatch, firstPath);
     return false;
   }
   const int s = state.selectedCharset;
   if (state.upperEnd[s] != state.lowerEnd[s] || state.lowerEnd[s] != state.lowerEnd[0]) {
-    std::printf("Bad the second charset in %s (the %dth and the %dth line length are different)\n",
-                mainPath.c_str(), 2 * s + 2, 2 * s + 3);
+    reportNotice(state.observer, NoticeCode::SecondCharsetMismatch, mainPath, 2 * s + 2, 2 * s + 3);
     return false;
   }
   return true;
 }
 
-void reportLongCharset(const std::string& path) {
-  std::printf("Bad charset in %s (a line has more than %d letters)\n", path.c_str(),
-              kMaxCharsetLetters);
+void reportLongCharset(const WrtState& state, const std::string& path) {
+  reportNotice(state.observer, NoticeCode::CharsetTooLong, path, kMaxCharsetLetters);
 }
 
-void reportLongWord(const std::string& path) {
-  std::printf("Bad word in %s (longer than 255 bytes)\n", path.c_str());
+void reportLongWord(const WrtState& state, const std::string& path) {
+  reportNotice(state.observer, NoticeCode::WordTooLong, path);
 }
 
-std::FILE* openForLoad(const std::string& path) {
+std::FILE* openForLoad(const WrtState& state, const std::string& path) {
   std::FILE* file = path.size() <= kMaxDictionaryPath ? openDictionaryFile(path) : nullptr;
-  if (!file) std::printf("Can't open dictionary %s\n", path.c_str());
+  if (!file) reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
   return file;
 }
 
@@ -156,7 +154,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
   clearCharsetTables(state);
   if (!chooseCharset && (state.selectedCharset < 0 || state.selectedCharset >= kCharsetCount)) {
     // Only a damaged stream names another charset.
-    std::printf("Bad charset %d in the WRT header\n", state.selectedCharset);
+    reportNotice(state.observer, NoticeCode::BadHeaderCharset, std::string(), state.selectedCharset);
     state.selectedCharset = 0;
     return false;
   }
@@ -174,7 +172,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     return true;
   }
 
-  std::FILE* mainFile = openForLoad(*mainPath);
+  std::FILE* mainFile = openForLoad(state, *mainPath);
   if (!mainFile) return false;
   std::fseek(mainFile, 0, SEEK_END);
   const long mainSize = std::ftell(mainFile);
@@ -185,7 +183,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
   for (int k = 0; k < kCharsetCount; ++k) state.upperEnd[k] = state.lowerEnd[k] = 1;
   std::int64_t scores[kCharsetCount] = {};
   if (!readCharsets(state, mainFile, scores)) {
-    reportLongCharset(*mainPath);
+    reportLongCharset(state, *mainPath);
     std::fclose(mainFile);
     return false;
   }
@@ -213,14 +211,14 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
 
   std::size_t storePosition = 0;
   if (shortPath) {
-    std::FILE* shortFile = openForLoad(*shortPath);
+    std::FILE* shortFile = openForLoad(state, *shortPath);
     if (!shortFile) {
       std::fclose(mainFile);
       return false;
     }
     skipLine(shortFile);
     bool ok = readCharsets(state, shortFile, nullptr);
-    if (!ok) reportLongCharset(*shortPath);
+    if (!ok) reportLongCharset(state, *shortPath);
     ok = ok && checkCharsets(state, *shortPath, *mainPath);
     if (ok) {
       buildCodeAlphabet(state);
@@ -230,7 +228,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
       const ReadWordsResult read = readWords(state, shortFile, storePosition, state.maxWords);
       storePosition = read.storePosition;
       if (read.wordTooLong) {
-        reportLongWord(*shortPath);
+        reportLongWord(state, *shortPath);
         ok = false;
       }
     }
@@ -249,7 +247,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
 
   const ReadWordsResult read = readWords(state, mainFile, storePosition, state.maxWords);
   if (read.wordTooLong) {
-    reportLongWord(*mainPath);
+    reportLongWord(state, *mainPath);
     std::fclose(mainFile);
     return false;
   }

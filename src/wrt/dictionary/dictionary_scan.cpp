@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "report/report.h"
 #include "wrt/dictionary/dictionary_loader.h"
 
 namespace lomix {
@@ -86,11 +87,11 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
   for (const std::string& name : platform::listDirectory(directory, kDictionaryPattern)) {
     const std::string path = directory + name;
     if (state.dictionaryCount == kMaxDictionaries) {
-      std::printf("Too many dictionaries, %s ignored\n", path.c_str());
+      reportNotice(state.observer, NoticeCode::TooManyDictionaries, path);
       continue;
     }
     if (path.size() > kMaxDictionaryPath) {
-      std::printf("Dictionary path too long, %s ignored\n", path.c_str());
+      reportNotice(state.observer, NoticeCode::DictionaryPathTooLong, path);
       continue;
     }
     std::FILE* file = openRegular(path);
@@ -113,7 +114,7 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
         fits = false;
     }
     if (!fits) {
-      std::printf("Bad charset in %s (a line has more than 255 letters), ignored\n", path.c_str());
+      reportNotice(state.observer, NoticeCode::DictionaryCharsetTooLong, path);
       std::fclose(file);
       continue;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lomix/lomix.h"
+
 namespace lomix {
 
 // Bits of wrtOptions.
@@ -43,6 +45,9 @@ struct WrtState {
   // "./" + name). Empty (the default, platform::programDirectory()): the
   // current directory. When not empty it ends with '/'.
   std::string dictionaryDirectory;
+
+  // Receives the notices of loading, scanning and decoding (may be null).
+  Observer* observer = nullptr;
 
   // --- Word tables -------------------------------------------------------
   int wordCount = 0;                 // number the next stored word gets (from 1)

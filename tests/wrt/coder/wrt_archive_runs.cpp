@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "frontend/archive_flow.h"
+#include "cli/archive_run.h"
 #include "support/test_support.h"
 
 namespace lomix::test {
@@ -18,7 +18,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
                         const std::vector<std::string>& names, char levelChar,
                         const std::string& dictionaryDirectory, bool writeEmbeddedDictionary) {
   ScopedWorkingDirectory cwd(workDirectory);
-  RunOptions options;
+  cli::RunOptions options;
   options.archive = archive;
   options.names = names;
   options.levelChar = levelChar;
@@ -27,7 +27,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();
-  run.exitCode = runArchive(options);
+  run.exitCode = cli::runArchive(options);
   std::fflush(stdout);
   run.out = testing::internal::GetCapturedStdout();
   return run;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/shown_operations.h"
 #include "wrt/coder/wrt_stream_runs.h"
 #include "wrt/coder/wrt_transform.h"
 
@@ -154,6 +155,7 @@ TEST_F(WrtStreamTest, CorruptedFlagStopsTheEncoder) {
 
 TEST_F(WrtStreamTest, FailedDictionaryLoadLeavesSixBytes) {
   chooseTestDictionary(*state);
+  state->observer = &console();
   state->dictionaryNames = {"temp_veld_dictmissing.dic"};
   state->mainSuffixLength = 7;
   state->wrtOptions = kAll;

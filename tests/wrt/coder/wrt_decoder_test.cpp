@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/shown_operations.h"
 #include "wrt/coder/wrt_stream_header.h"
 #include "wrt/coder/wrt_stream_runs.h"
 #include "wrt/dictionary/word_tables.h"
@@ -49,7 +50,10 @@ std::vector<DecodeCase> decodeCases() {
 
 class WrtDecodeTest : public testing::TestWithParam<DecodeCase> {
  protected:
-  void SetUp() override { chooseTestDictionary(*state); }
+  void SetUp() override {
+    state->observer = &test::console();
+    chooseTestDictionary(*state);
+  }
   std::unique_ptr<WrtState> state = std::make_unique<WrtState>();
 };
 

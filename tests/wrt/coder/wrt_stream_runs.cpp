@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/test_support.h"
+#include "transform/shown_operations.h"
 #include "wrt/coder/wrt_stream_header.h"
 #include "wrt/coder/wrt_transform.h"
 
@@ -65,6 +66,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) {
 }
 
 StreamRun encodeAndDecode(WrtState& state, const std::string& text, std::uint32_t options) {
+  state.observer = &console();
   chooseTestDictionary(state);
   state.wrtOptions = options;
   state.affixLengthFloor = 5;
@@ -95,6 +97,7 @@ StreamRun encodeAndDecode(WrtState& state, const std::string& text, std::uint32_
 }
 
 StreamRun decodeStream(WrtState& state, const std::vector<std::uint8_t>& stream, int n) {
+  state.observer = &console();
   StreamRun run;
   run.stream = stream;
   std::fflush(stdout);

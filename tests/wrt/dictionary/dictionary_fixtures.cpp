@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "transform/shown_operations.h"
+
 namespace lomix::test {
 
 std::string dictionaryText(const std::vector<std::string>& words,
@@ -27,6 +29,7 @@ std::string letterWord(int i) {
 
 std::unique_ptr<WrtState> freshState() {
   auto state = std::make_unique<WrtState>();
+  state->observer = &console();  // messages printed as the program prints them
   state->wrtOptions = 0x4CD;
   return state;
 }

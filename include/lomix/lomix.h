@@ -1,0 +1,175 @@
+// liblomix: archives of files coded by bitwise context mixing behind a
+// word-replacing text transform.
+//
+// The library reads and writes archives and coded streams; it never prints
+// and throws nothing across this interface but std::bad_alloc (which the
+// archive operations catch and return as Status::OutOfMemory). What happens
+// while a run goes on (each file's result, progress, notices such as a
+// dictionary that cannot be opened) reaches the caller through an Observer,
+// as codes with their arguments; turning them into text is the caller's job.
+//
+// Files are named relative to the current working directory. Extraction never
+// writes outside it, follows no symbolic link and replaces no file: an
+// existing file of a stored name is compared instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lomix {
+
+inline constexpr int kDefaultLevel = 4;
+inline constexpr int kMaxLevel = 9;
+
+// Results of a whole operation.
+enum class Status : int {
+  Ok = 0,
+  ArchiveNotCreated,    // the archive could not be created (Notice::SystemError names it)
+  ArchiveNotOpened,     // the archive could not be opened for reading
+  NotLomixArchive,      // the file does not begin with a lomix header
+  ArchiveIncomplete,    // the file list has no end
+  InputUnreadable,      // a listed file could not be opened while coding it
+  SizeLimit,            // the files total 2 GB or more
+  TemporaryFileFailed,  // an anonymous temporary file could not be made
+  OutOfMemory,
+  FilesFailed,          // the run ended, but some file could not be restored
+  BadArgument,          // a level outside 0..9, a null pointer
+};
+
+// A short English description of a status ("not a lomix file", ...).
+const char* statusText(Status status);
+
+// What became of one file of the list.
+enum class FileOutcome : int {
+  Stored,     // create: coded into the archive (FileReport::codedBytes)
+  Extracted,  // restored under its name
+  Identical,  // an existing file of that name equals the stored data
+  Differs,    // ... differs (FileReport::differAt, fileByte, archiveByte)
+  Longer,     // ... is longer than the stored data
+  Skipped,    // not written (refused name, cannot be created); data consumed
+  Failed,     // the stored data could not be restored
+};
+
+struct FileReport {
+  std::string name;
+  std::int64_t size = 0;        // the size on the list line
+  FileOutcome outcome = FileOutcome::Stored;
+  int kind = 0;                 // the kind byte written or read
+  std::int64_t codedBytes = 0;  // Stored: archive bytes the file took
+  std::int64_t differAt = 0;    // Differs: offset of the first difference
+  int fileByte = -1;            // Differs: the existing file's byte there, -1 past its end
+  int archiveByte = -1;         // Differs: the restored byte
+};
+
+// Things worth telling the user that do not end the run by themselves.
+// `name` and the numbers a..d carry the arguments each code lists.
+enum class NoticeCode : int {
+  SystemError,              // name: the system's reason for `error`
+  NameHasLineBreak,         // name: left out of a new archive
+  NotRegularFileLeftOut,    // name: left out of a new archive
+  NameTooLongForList,       // name: left out of a new archive
+  NotRegularFile,           // name: a listed file that is no longer a regular file
+  NameOutside,              // name: absolute or with "..", not extracted
+  SymbolicLinkInPath,       // name: not followed, not extracted
+  NotRegularFileExisting,   // name: exists and is not a regular file, not extracted
+  NotLomixArchive,          // name: the archive
+  ArchiveIncomplete,        // name: the archive
+  SizeLimit,                // the files would total 2 GB or more
+  TooManyDictionaries,      // name: a dictionary path, ignored
+  DictionaryPathTooLong,    // name: ignored
+  DictionaryCharsetTooLong, // name: a charset line with more than 255 letters, ignored
+  FirstCharsetMismatch,     // name: the 2nd and 3rd lines differ in length
+  SecondCharsetMismatch,    // name; a, b: the numbers of the lines that differ
+  CharsetTooLong,           // name; a: the letter limit
+  WordTooLong,              // name: a word longer than 255 bytes
+  DictionaryNotOpened,      // name: the dictionary path
+  BadHeaderCharset,         // a: the charset number a WRT stream names
+  WrtCorrupted,             // a WRT stream holds an impossible word code
+  VerifyMismatch,           // a: kind, b: offset, c: the file's byte, d: the decoded byte
+  VerifyLength,             // a: kind, b: bytes read back, c: stream length
+  TextCoded,                // a: the WRT stream length of a file coded as text
+  TemporaryFileFailed,      // name: what the file was for; error
+};
+
+struct Notice {
+  NoticeCode code = NoticeCode::SystemError;
+  std::string name;
+  std::int64_t a = 0, b = 0, c = 0, d = 0;
+  int error = 0;  // errno for SystemError and TemporaryFileFailed
+};
+
+// Receives the events of a run, in the order they happen. Every function
+// has an empty default.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  // The list walk reached a file (also for a list line with a negative size,
+  // which ends the walk without fileEnd).
+  virtual void fileBegin(const std::string& name, std::int64_t size);
+  // `done` bytes of the current file went through, every 16384 bytes.
+  virtual void progress(std::int64_t done);
+  virtual void notice(const Notice& notice);
+  virtual void fileEnd(const FileReport& report);
+};
+
+struct Options {
+  int level = kDefaultLevel;  // create: the level written into the archive
+  // Where dictionaries are written and looked for; "" is the current directory.
+  std::string dictionaryDirectory;
+  // Write the built-in dictionary into dictionaryDirectory first.
+  bool writeEmbeddedDictionary = true;
+  Observer* observer = nullptr;
+};
+
+// Figures of a finished run (the statistics line of the program).
+struct Summary {
+  bool finished = false;         // the list walk ran to its end
+  std::int64_t inputBytes = 0;   // total of the listed sizes walked
+  std::int64_t archiveBytes = 0;
+  std::int64_t milliseconds = 0;
+  std::int64_t memoryPeak = 0;   // peak of the counted model memory, bytes
+};
+
+// Creates `archive` from the files `names` (in list order of the text
+// analysis; a name given twice is stored twice). The archive must not exist.
+Status createArchive(const std::string& archive, const std::vector<std::string>& names,
+                     const Options& options, Summary* summary = nullptr);
+
+// Extracts every file of `archive`, or compares it with an existing file of
+// its name. Returns FilesFailed when a file could not be restored.
+Status extractArchive(const std::string& archive, const Options& options, Summary* summary = nullptr);
+
+struct ListedFile {
+  std::string name;
+  std::int64_t size = 0;
+};
+
+struct ArchiveListing {
+  int level = kDefaultLevel;
+  std::vector<ListedFile> files;
+};
+
+// Reads the header and the file list of `archive` (no decoding).
+Status listArchive(const std::string& archive, ArchiveListing* listing);
+
+// Stream coding without the container: the coded stream of `n` stream bytes
+// at `level` (0..9), including the final flush byte; level 0 copies.
+Status encodeStream(const std::uint8_t* data, std::size_t n, int level, std::vector<std::uint8_t>* coded);
+
+// Decodes `n` stream bytes of a coded stream (bytes past its end read as 255).
+Status decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n, int level,
+                    std::vector<std::uint8_t>* data);
+
+// One name of a list of names (the program reads them from standard input)
+// by the rules of the archive's list lines: up to a line feed, the byte 26 or
+// the end of input, carriage returns dropped, at most 511 characters (the
+// rest of a longer line comes as the next line). Nothing at the byte 26 or
+// the end of input, even after characters: a last line without a line feed
+// is not used.
+std::optional<std::string> readNameLine(std::FILE* input);
+
+}  // namespace lomix

@@ -1,0 +1,60 @@
+#include "archive/transform_selection.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/regular_file.h"
+#include "wrt/coder/wrt_transform.h"
+#include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_scan.h"
+#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/wrt_state.h"
+
+namespace lomix {
+
+namespace {
+
+// Options the text test starts from (latin1FromUtf8, capitalCoding,
+// punctuationSpacing, textMode, useDictionary, partialMatches) and its sample.
+constexpr std::uint32_t kInitialWrtOptions = 0x4CD;
+constexpr int kTextTestBlockSize = 10240;
+constexpr int kTextTestBlockCount = 5;
+
+void detectKind(const char* name, WrtState& wrt, int& currentKind) {
+  currentKind = kKindNone;
+  platform::RegularFile input = platform::openRegularFile(name);
+  if (input.status != platform::RegularFileStatus::Opened) return;
+  const int first = std::getc(input.file);
+  const int second = first == EOF ? EOF : std::getc(input.file);
+  if (first == 'M' && second == 'Z') {
+    currentKind = kKindExecutable;
+  } else {
+    // ---- TEXT TEST (kind 3/4) -------------------------------------------
+#ifndef LOMIX_WITHOUT_WRT  // measurement builds without WRT: such files keep kind 0
+    wrt.affixLengthFloor = 5;
+    wrt.wrtOptions = kInitialWrtOptions;
+    if (wrt.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
+    if (testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount) > 0)
+      currentKind = (wrt.wrtOptions & kTextMode) ? kKindWrtText : kKindWrtPlain;
+#else
+    (void)wrt;
+#endif
+    // ----------------------------------------------------------------------
+  }
+  std::fclose(input.file);
+}
+
+}  // namespace
+
+std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt,
+                                           int& currentKind) {
+  if (name) detectKind(name, wrt, currentKind);
+  if (!coder) return nullptr;
+  // ---- WRT TRANSFORM (kinds 3 and 4) ---------------------------------------
+  if (currentKind == kKindWrtPlain || currentKind == kKindWrtText)
+    return std::make_unique<WrtTransform>(coder, wrt);
+  // ---------------------------------------------------------------------------
+  return std::make_unique<PassThroughTransform>(coder, wrt.observer);
+}
+
+}  // namespace lomix

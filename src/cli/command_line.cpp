@@ -1,0 +1,46 @@
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <new>
+
+#include "cli/archive_run.h"
+#include "cli/messages.h"
+
+namespace lomix::cli {
+
+int runCommandLine(int argc, char** argv) {
+  if (argc <= 1) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  RunOptions options;
+  int first = 1;
+  if (argv[1][0] == '-') {
+    // The option character is read as a signed char: controls and every byte
+    // of 128 or more show as a blank in the message.
+    char c = argv[1][1];
+    if (static_cast<signed char>(c) < 32) c = ' ';
+    if (c < '0' || c > '9') {
+      std::fputs(badOptionText(c).c_str(), stderr);
+      return 1;
+    }
+    options.levelChar = c;
+    first = 2;
+  }
+  if (first >= argc) {
+    // A level option and nothing else: there is no archive to work on.
+    std::fputs(usageText().c_str(), stdout);
+    return 1;
+  }
+  options.archive = argv[first];
+  for (int i = first + 1; i < argc; ++i) options.names.emplace_back(argv[i]);
+  try {
+    return runArchive(options);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs(statusLine(Status::OutOfMemory).c_str(), stderr);
+    return 1;
+  }
+}
+
+}  // namespace lomix::cli

@@ -1,3 +1,0 @@
-#include "frontend/command_line.h"
-
-int main(int argc, char** argv) { return lomix::runCommandLine(argc, argv); }
