@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace lomix::cli {
 
 namespace {
@@ -52,7 +54,7 @@ std::string noticeText(const Notice& n) {
   switch (n.code) {
     case NoticeCode::SystemError:
     case NoticeCode::TemporaryFileFailed:
-      return n.name + ": " + std::strerror(n.error) + "\n";
+      return n.name + ": " + platform::errorText(n.error) + "\n";
     case NoticeCode::NameHasLineBreak:
       return nameProblem(n.name, "name holds a line break or the byte 26, left out");
     case NoticeCode::NotRegularFileLeftOut:

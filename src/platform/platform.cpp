@@ -34,11 +34,6 @@ std::FILE* openTemporaryFile() { return std::tmpfile(); }
 
 std::string errorText(int err) { return std::strerror(err); }
 
-void printSystemError(const std::string& name) {
-  const int err = errno;
-  std::fprintf(stderr, "%s: %s\n", name.c_str(), errorText(err).c_str());
-}
-
 std::int64_t clockMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

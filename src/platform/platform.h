@@ -25,9 +25,6 @@ std::FILE* openTemporaryFile();
 // The platform's text for error number `err`.
 std::string errorText(int err);
 
-// Prints "name: reason\n" on standard error for the current errno.
-void printSystemError(const std::string& name);
-
 // Milliseconds from an arbitrary fixed point, for elapsed-time figures.
 std::int64_t clockMilliseconds();
 

@@ -108,13 +108,7 @@ TEST(TemporaryFile, IsAnonymousAndReadable) {
   std::fclose(f);
 }
 
-TEST(SystemError, NameColonReason) {
-  EXPECT_EQ(errorText(ENOENT), "No such file or directory");
-  ::testing::internal::CaptureStderr();
-  errno = ENOENT;
-  printSystemError("some/name");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "some/name: No such file or directory\n");
-}
+TEST(SystemError, ReasonText) { EXPECT_EQ(errorText(ENOENT), "No such file or directory"); }
 
 }  // namespace
 }  // namespace lomix::platform
