@@ -39,7 +39,6 @@ class ContextModelSet {
   RunTable& runTable(int i) { return runTables_[i]; }
   HashedContextMap& orderMap() { return orderMap_; }
   MatchPredictor& matchPredictor() { return match_; }
-  bool created() const { return created_; }
 
  private:
   void createModels();

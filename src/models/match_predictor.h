@@ -15,7 +15,6 @@ class MatchPredictor {
  public:
   // Table of 2^(16+level) history positions (0 = none).
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
   // Once per bit after the coding state advanced.
   void predict(LogitMixer& mixer);

@@ -25,11 +25,6 @@ int SmallTableModel::distanceBucket(std::uint32_t e) {
   return log16(static_cast<int>(e));
 }
 
-void SmallTableModel::predict(LogitMixer& mixer) {
-  if (run_->state.bitPosition == 0) startByte();
-  mix(mixer);
-}
-
 void SmallTableModel::startByte() {
   const CodingState& state = run_->state;
   const std::uint32_t position = static_cast<std::uint32_t>(state.bytePosition);

@@ -21,11 +21,9 @@ class SmallTableModel {
   static constexpr int kContexts = 16;
 
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
-  // Once per bit: at bit position 0 sets the contexts; every bit mixes the
-  // five maps in order.
-  void predict(LogitMixer& mixer);
+  // Run by TextModels: startByte, at bit position 0, sets the contexts; mix,
+  // every bit, adds the five maps' inputs in order.
   void startByte();
   void mix(LogitMixer& mixer) {
     for (HashedContextMap& map : maps_) map.mix(mixer);

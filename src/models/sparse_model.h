@@ -22,11 +22,10 @@ class SparseModel {
   static constexpr int kDirectMaps = 9;
 
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
-  // Once per bit, after the word model: at bit position 0 sets the contexts;
-  // every bit mixes the hashed map and then the direct maps in order.
-  void predict(LogitMixer& mixer, const WordModel& word);
+  // Run by TextModels after the word model: startByte, at bit position 0,
+  // sets the contexts; mix, every bit, adds the hashed map's inputs and then
+  // the direct maps' in order.
   void startByte(const WordModel& word);
   void mix(LogitMixer& mixer);
 
