@@ -29,6 +29,7 @@ class MatchPredictor {
   std::uint32_t matchHash() const { return matchHash_; }
 
   static constexpr int kMaxLength = 2047;
+  static constexpr int kInputs = 2;  // added per bit
 
  private:
   ModelContext* run_ = nullptr;

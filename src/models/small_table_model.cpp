@@ -10,6 +10,13 @@ struct MapShape {
   int contexts;
 };
 constexpr MapShape kShapes[SmallTableModel::kMaps] = {{8192, 2}, {16384, 4}, {65536, 3}, {32768, 4}, {131072, 3}};
+
+constexpr int contextsOfAllMaps() {
+  int n = 0;
+  for (const MapShape& shape : kShapes) n += shape.contexts;
+  return n;
+}
+static_assert(contextsOfAllMaps() == SmallTableModel::kContexts, "the maps' contexts add up to kContexts");
 }  // namespace
 
 void SmallTableModel::create(ModelContext& run) {

@@ -12,13 +12,15 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 
 namespace lomix {
 
 class SmallTableModel {
  public:
   static constexpr int kMaps = 5;
-  static constexpr int kContexts = 16;
+  static constexpr int kContexts = 16;  // over all five maps
+  static constexpr int kInputs = kContexts * kPlainContextInputs;  // per bit
 
   void create(ModelContext& run);
 

@@ -11,6 +11,7 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 #include "models/direct_map.h"
 #include "models/word_model.h"
 
@@ -20,6 +21,8 @@ class SparseModel {
  public:
   static constexpr int kContexts = 6;
   static constexpr int kDirectMaps = 9;
+  // Per bit: the hashed map's contexts, then one per direct map.
+  static constexpr int kInputs = kContexts * kIndexedContextInputs + kDirectMaps;
 
   void create(ModelContext& run);
 

@@ -17,12 +17,14 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 
 namespace lomix {
 
 class WordModel {
  public:
   static constexpr int kContexts = 45;
+  static constexpr int kInputs = kContexts * kIndexedContextInputs;  // per bit
 
   // Creates the map for the run's level.
   void create(ModelContext& run);
