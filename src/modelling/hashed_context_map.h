@@ -37,7 +37,6 @@ class HashedContextMap {
   // tableBytes: a power of two, at least 64. All history and slot locations
   // start at slot 0 of bucket 0, every run location at that slot's run count.
   void create(ModelContext& run, std::size_t tableBytes, int contexts, ChecksumMode mode);
-  bool created() const { return contexts_ > 0; }
 
   // Registers the next context of the current byte (only at bit position 0,
   // before mix, once per context in a fixed order).

@@ -1,6 +1,6 @@
 // Gated linear mixing in the logit domain. Models add 16-bit inputs; for each
-// of S selectors a weight set chosen by a small context forms a dot product,
-// and a second mixer of one weight set combines the S results into the final
+// selector a weight set chosen by a small context forms a dot product, and a
+// second mixer of one weight set combines those results into the final
 // 12-bit probability. After each bit every used weight set is trained toward
 // the bit. Per bit: update(bit), the models' add() and select() calls, mix(bit).
 #pragma once
@@ -61,9 +61,9 @@ class LogitMixer {
   void setKernels(const MixerKernels& kernels);
 
  private:
-  int capacity_ = 0;  // N
+  int capacity_ = 0;  // inputs per weight set: those asked for, rounded up to a multiple of 8
   int weightSets_ = 0;
-  int selectors_ = 0;
+  int selectors_ = 0;  // weight sets chosen per bit
   AlignedArray<std::int16_t, 16> inputs_;
   AlignedArray<std::int16_t, 16> weights_;
   AlignedArray<std::int32_t, 1> selected_;

@@ -6,8 +6,39 @@ namespace lomix {
 
 namespace {
 inline int minInt(int a, int b) { return a < b ? a : b; }
-// Each selector owns a block of weight sets; the blocks add up to kWeightSets.
-constexpr int kSelectorRanges[ContextModelSet::kSelectors] = {896, 2048, 2048, 1536, 2048, 2048};
+
+// The six weight-set selectors, in selection order (selectorValues), each
+// with its own block of sets. a, b: the last byte and the one before, with
+// newline and space both read as 16; d: the byte two back; o: knownOrder,
+// 0..6; pos: the bit position; "known bits": the bits of the current byte
+// coded so far; L, spaces, letters: the word model's letterHistory,
+// spaceCount and letterCount (0 below level 4); classes: classHistory.
+//
+//   #  selected by                                                         sets
+//   1  o; spaces/4 (at most 7); the last two byte classes          7*8*16 = 896
+//   2  a; from pos 2 on the byte's first two bits, before that     256*8 = 2048
+//      bits 1-2 of L
+//   3  letters/4 (at most 7); the last four byte classes           8*256 = 2048
+//   4  pos 1..7: the byte's first two bits (at pos 1 its first     6*256 = 1536
+//      bit and bit 7 of d), min(pos, 5), the top 3 bits of b and
+//      of a; pos 0: bits 2-3 of L, the top 2 bits of b, the top
+//      nibble of a
+//   5  pos; the top 5 of the known bits followed by the top bits   8*256 = 2048
+//      of a, plus o
+//   6  pos; the known bits followed by the low 8-pos bits of L     8*256 = 2048
+constexpr int kSelectorRanges[ContextModelSet::kSelectors] = {ContextModelSet::kOrderContexts * 8 * 16,
+                                                              256 * 8,
+                                                              8 * 256,
+                                                              6 * 256,
+                                                              8 * 256,
+                                                              8 * 256};
+
+constexpr int allSelectorRanges() {
+  int n = 0;
+  for (int range : kSelectorRanges) n += range;
+  return n;
+}
+static_assert(allSelectorRanges() == ContextModelSet::kWeightSets, "the selectors' blocks fill the weight sets");
 }  // namespace
 
 void ContextModelSet::createModels() {
@@ -60,7 +91,7 @@ int ContextModelSet::predict() {
   knownOrder_ = known - 1 < 0 ? 0 : known - 1;
   // Boost the inputs of the two last contexts (order 13 and order 0) by 3/2.
   const int q = (mixer_.inputCount() - first) / kOrderContexts;
-  for (int j = first + 5 * q; j < first + 7 * q; ++j) {
+  for (int j = first + (kOrderContexts - 2) * q; j < first + kOrderContexts * q; ++j) {
     std::int16_t& v = mixer_.input(j);
     v = toInt16(3 * v / 2);
   }
@@ -113,7 +144,7 @@ void ContextModelSet::prefetchWeightSets() {
   int* const values = selectorGuess_;
   selectorValues(values);
   guessOrder_ = knownOrder_;
-  const int rowBytes = (text_ ? kMixerInputs : 48) * 2;
+  const int rowBytes = (text_ ? kMixerInputs : kBaseInputs) * 2;
   const int lines = rowBytes < 256 ? (rowBytes + 63) / 64 : 4;
   int base = 0;
   for (int i = 0; i < kSelectors; ++i) {

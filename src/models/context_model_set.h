@@ -11,6 +11,7 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 #include "models/match_predictor.h"
 #include "models/run_table.h"
 #include "models/text_models.h"
@@ -27,10 +28,19 @@ class ContextModelSet {
   // after the coding state has advanced.
   int predict();
 
-  static constexpr int kMixerInputs = 443;
+  // Orders 3, 4, 5, 6, 8, 13 and order 0.
+  static constexpr int kOrderContexts = 7;
+  static constexpr int kRunTables = 3;
+  // Mixer inputs per bit: a bias, the match predictor's, the order map's,
+  // one per run table, and at levels 4..9 the text models'.
+  static constexpr int kBaseInputs =
+      1 + MatchPredictor::kInputs + kOrderContexts * kIndexedContextInputs + kRunTables;
+  static constexpr int kMixerInputs = kBaseInputs + TextModels::kInputs;
+  static_assert(kBaseInputs == 48 && kMixerInputs == 443, "the mixer's inputs are part of the coded format");
+  // The selectors' blocks of weight sets add up to this (see the table in
+  // the source).
   static constexpr int kWeightSets = 10624;
   static constexpr int kSelectors = 6;
-  static constexpr int kOrderContexts = 7;
 
   // Inspection for tests.
   std::uint32_t orderHash(int k) const { return orderHash_[k]; }
@@ -39,7 +49,6 @@ class ContextModelSet {
   RunTable& runTable(int i) { return runTables_[i]; }
   HashedContextMap& orderMap() { return orderMap_; }
   MatchPredictor& matchPredictor() { return match_; }
-  bool created() const { return created_; }
 
  private:
   void createModels();
@@ -53,7 +62,7 @@ class ContextModelSet {
   bool created_ = false;
   LogitMixer mixer_;
   HashedContextMap orderMap_;
-  RunTable runTables_[3];
+  RunTable runTables_[kRunTables];
   MatchPredictor match_;
   std::unique_ptr<TextModels> text_;
   std::uint32_t orderHash_[14] = {};

@@ -16,7 +16,6 @@ class DirectMap {
  public:
   // entries: a multiple of 256 (counted 2*entries bytes, no alignment).
   void create(MemoryMeter& meter, std::uint32_t entries);
-  bool created() const { return entries_ != 0; }
 
   // Chooses the block of the context; only the low bits of cx that fit in
   // entries/256 blocks are used.

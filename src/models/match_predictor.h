@@ -15,7 +15,6 @@ class MatchPredictor {
  public:
   // Table of 2^(16+level) history positions (0 = none).
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
   // Once per bit after the coding state advanced.
   void predict(LogitMixer& mixer);
@@ -30,6 +29,7 @@ class MatchPredictor {
   std::uint32_t matchHash() const { return matchHash_; }
 
   static constexpr int kMaxLength = 2047;
+  static constexpr int kInputs = 2;  // added per bit
 
  private:
   ModelContext* run_ = nullptr;

@@ -15,7 +15,6 @@ class RunTable {
   // records: a power of two. Counted 4*records + 64 bytes. The current record
   // becomes the one for hash 0.
   void create(MemoryMeter& meter, std::uint32_t records);
-  bool created() const { return mask_ != 0; }
 
   // The record for h, moved to the front of its bucket (index of its first
   // byte in the table). Replaces the lower-count of the last two records when

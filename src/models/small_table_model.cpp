@@ -10,6 +10,13 @@ struct MapShape {
   int contexts;
 };
 constexpr MapShape kShapes[SmallTableModel::kMaps] = {{8192, 2}, {16384, 4}, {65536, 3}, {32768, 4}, {131072, 3}};
+
+constexpr int contextsOfAllMaps() {
+  int n = 0;
+  for (const MapShape& shape : kShapes) n += shape.contexts;
+  return n;
+}
+static_assert(contextsOfAllMaps() == SmallTableModel::kContexts, "the maps' contexts add up to kContexts");
 }  // namespace
 
 void SmallTableModel::create(ModelContext& run) {
@@ -23,11 +30,6 @@ int SmallTableModel::distanceBucket(std::uint32_t e) {
   if (e >= (1u << 24)) return log16(static_cast<int>(e >> 16)) + 256;
   if (e >= 65536u) return log16(static_cast<int>((e >> 8) & 0xFFFFu)) + 128;
   return log16(static_cast<int>(e));
-}
-
-void SmallTableModel::predict(LogitMixer& mixer) {
-  if (run_->state.bitPosition == 0) startByte();
-  mix(mixer);
 }
 
 void SmallTableModel::startByte() {

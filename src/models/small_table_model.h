@@ -12,20 +12,20 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 
 namespace lomix {
 
 class SmallTableModel {
  public:
   static constexpr int kMaps = 5;
-  static constexpr int kContexts = 16;
+  static constexpr int kContexts = 16;  // over all five maps
+  static constexpr int kInputs = kContexts * kPlainContextInputs;  // per bit
 
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
-  // Once per bit: at bit position 0 sets the contexts; every bit mixes the
-  // five maps in order.
-  void predict(LogitMixer& mixer);
+  // Run by TextModels: startByte, at bit position 0, sets the contexts; mix,
+  // every bit, adds the five maps' inputs in order.
   void startByte();
   void mix(LogitMixer& mixer) {
     for (HashedContextMap& map : maps_) map.mix(mixer);

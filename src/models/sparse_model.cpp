@@ -13,11 +13,6 @@ void SparseModel::create(ModelContext& run) {
   for (int i = 0; i < kDirectMaps; ++i) direct_[i].create(run.meter, kDirectEntries[i]);
 }
 
-void SparseModel::predict(LogitMixer& mixer, const WordModel& word) {
-  if (run_->state.bitPosition == 0) startByte(word);
-  mix(mixer);
-}
-
 void SparseModel::mix(LogitMixer& mixer) {
   const CodingState& state = run_->state;
   map_.mix(mixer);

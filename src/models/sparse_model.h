@@ -11,6 +11,7 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 #include "models/direct_map.h"
 #include "models/word_model.h"
 
@@ -20,13 +21,14 @@ class SparseModel {
  public:
   static constexpr int kContexts = 6;
   static constexpr int kDirectMaps = 9;
+  // Per bit: the hashed map's contexts, then one per direct map.
+  static constexpr int kInputs = kContexts * kIndexedContextInputs + kDirectMaps;
 
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
-  // Once per bit, after the word model: at bit position 0 sets the contexts;
-  // every bit mixes the hashed map and then the direct maps in order.
-  void predict(LogitMixer& mixer, const WordModel& word);
+  // Run by TextModels after the word model: startByte, at bit position 0,
+  // sets the contexts; mix, every bit, adds the hashed map's inputs and then
+  // the direct maps' in order.
   void startByte(const WordModel& word);
   void mix(LogitMixer& mixer);
 

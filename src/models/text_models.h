@@ -28,7 +28,10 @@ class TextModels {
   std::uint32_t letterHistory() const { return word_.letterHistory(); }
   int letterCount() const { return word_.letterCount(); }
 
-  static constexpr int kInputs = 270 + 45 + 80;
+  // Per bit: the word model's, the sparse model's and the small-table model's.
+  static constexpr int kInputs = WordModel::kInputs + SparseModel::kInputs + SmallTableModel::kInputs;
+  static_assert(WordModel::kInputs == 270 && SparseModel::kInputs == 45 && SmallTableModel::kInputs == 80,
+                "the text models' inputs are part of the coded format");
 
   WordModel& word() { return word_; }
   SparseModel& sparse() { return sparse_; }

@@ -9,11 +9,6 @@ void WordModel::create(ModelContext& run) {
   pairFollowers_.assign(65536, 0);
 }
 
-void WordModel::predict(LogitMixer& mixer) {
-  if (run_->state.bitPosition == 0) startByte();
-  map_.mix(mixer);
-}
-
 void WordModel::startByte() {
   const CodingState& state = run_->state;
   const int* rb = state.recentBytes;

@@ -17,20 +17,21 @@
 #include "modelling/hashed_context_map.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "models/context_inputs.h"
 
 namespace lomix {
 
 class WordModel {
  public:
   static constexpr int kContexts = 45;
+  static constexpr int kInputs = kContexts * kIndexedContextInputs;  // per bit
 
   // Creates the map for the run's level.
   void create(ModelContext& run);
-  bool created() const { return run_ != nullptr; }
 
-  // Once per bit after the coding state advanced: at bit position 0 updates
-  // the state and sets the contexts (startByte); every bit mixes the map.
-  void predict(LogitMixer& mixer);
+  // Run by TextModels after the coding state advanced: startByte, at bit
+  // position 0, updates the state and sets the contexts; mix, every bit,
+  // adds the map's inputs.
   void startByte();
   void mix(LogitMixer& mixer) { map_.mix(mixer); }
 

@@ -8,23 +8,23 @@
 namespace lomix {
 namespace {
 
-TEST(BitPredictor, HashA) {
+TEST(BitPredictor, HashLastThreeBytes) {
   const struct {
     int b, m1, m2, c0, context;
   } cases[] = {{101, 104, 116, 1, 26156}, {0, 0, 0, 1, 2}};
-  for (const auto& c : cases) EXPECT_EQ(BitPredictor::hashA(c.b, c.m1, c.m2, c.c0), c.context);
+  for (const auto& c : cases) EXPECT_EQ(BitPredictor::hashLastThreeBytes(c.b, c.m1, c.m2, c.c0), c.context);
   for (int b = 0; b < 256; b += 3) {
-    for (int c0 = 1; c0 < 256; c0 += 5) ASSERT_LT(BitPredictor::hashA(b, 255 - b, b ^ 0x5A, c0), 65536);
+    for (int c0 = 1; c0 < 256; c0 += 5) ASSERT_LT(BitPredictor::hashLastThreeBytes(b, 255 - b, b ^ 0x5A, c0), 65536);
   }
 }
 
-TEST(BitPredictor, HashB) {
+TEST(BitPredictor, HashHistoryValue) {
   const struct {
     std::uint32_t v;
     int c0, context;
   } cases[] = {{0, 1, 46603}, {65535, 1, 6418}};
-  for (const auto& c : cases) EXPECT_EQ(BitPredictor::hashB(c.v, c.c0), c.context);
-  for (std::uint32_t v = 0; v < 0x40000; v += 977) ASSERT_LT(BitPredictor::hashB(v, 200), 65536);
+  for (const auto& c : cases) EXPECT_EQ(BitPredictor::hashHistoryValue(c.v, c.c0), c.context);
+  for (std::uint32_t v = 0; v < 0x40000; v += 977) ASSERT_LT(BitPredictor::hashHistoryValue(v, 200), 65536);
 }
 
 TEST(BitPredictor, MissScore) {

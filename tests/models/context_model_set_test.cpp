@@ -72,8 +72,17 @@ TEST(ContextModelSet, FirstByteHasNoOrderContextsThenFortyEightInputs) {
   d.codeBit(1);  // byte 2 starts: 7 contexts of 6 inputs each
   EXPECT_EQ(d.models.orderMap().contextCount(), 7);
   EXPECT_EQ(d.models.mixer().inputCount(), 48);
+  EXPECT_EQ(d.models.mixer().inputCount(), ContextModelSet::kBaseInputs);
   EXPECT_EQ(d.models.mixer().capacity(), 448);
   EXPECT_EQ(d.models.mixer().weightSets(), 10624);
+}
+
+TEST(ContextModelSet, InputCountsAreThoseTheMapsAdd) {
+  SetDriver d;
+  d.codeBit(0);
+  EXPECT_EQ(d.models.orderMap().inputsPerContext(), kIndexedContextInputs);
+  EXPECT_EQ(d.models.orderMap().capacity(), ContextModelSet::kOrderContexts);
+  EXPECT_EQ(ContextModelSet::kMixerInputs, 443);
 }
 
 TEST(ContextModelSet, SelectorsStayInTheirBlocks) {

@@ -33,6 +33,20 @@ INSTANTIATE_TEST_SUITE_P(Distances, DistanceBucketTest,
                                            BucketCase{1u << 24, 128 + 256},     // log16(256) + 256
                                            BucketCase{0xFFFFFFFFu, 255 + 256}));
 
+TEST(TextModels, MapsAddTheInputsPerContextTheirCountsAssume) {
+  TextModelFeeder feeder;
+  EXPECT_EQ(feeder.word().map().inputsPerContext(), kIndexedContextInputs);
+  EXPECT_EQ(feeder.word().map().capacity(), WordModel::kContexts);
+  EXPECT_EQ(feeder.sparse().map().inputsPerContext(), kIndexedContextInputs);
+  EXPECT_EQ(feeder.sparse().map().capacity(), SparseModel::kContexts);
+  int contexts = 0;
+  for (int i = 0; i < SmallTableModel::kMaps; ++i) {
+    EXPECT_EQ(feeder.smallTable().map(i).inputsPerContext(), kPlainContextInputs) << i;
+    contexts += feeder.smallTable().map(i).capacity();
+  }
+  EXPECT_EQ(contexts, SmallTableModel::kContexts);
+}
+
 struct ContextCase {
   std::string input;
   int context;  // index among the 16, in map order
