@@ -33,4 +33,25 @@ cmp "$scratch/src/fields.c" fields.c
 cd "$scratch/src"
 "$lomix" "$scratch/a.lmx" >"$scratch/compare.log"
 [ "$(grep -c 'identical' "$scratch/compare.log")" = 2 ]
+
+# The library: header, static library, pkg-config file and CMake package.
+test -f "$prefix/include/lomix/lomix.h"
+libdir=$(dirname "$(find "$prefix" -name liblomix.a | head -n 1)")
+test -f "$libdir/liblomix.a"
+test -f "$libdir/pkgconfig/lomix.pc"
+test -f "$libdir/cmake/lomix/lomixConfig.cmake"
+example_src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
+"$cmake_command" -S "$example_src" -B "$scratch/example-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+"$cmake_command" --build "$scratch/example-build" >/dev/null
+mkdir -p "$scratch/use"
+cd "$scratch/use"
+cp "$scratch/src/fields.c" .
+"$scratch/example-build/lomix_example" work fields.c >"$scratch/example.log"
+cmp fields.c work/restored/fields.c
+if command -v pkg-config >/dev/null; then
+  flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs lomix)
+  c++ -std=c++17 -o "$scratch/example-pc" "$example_src/lomix_example.cpp" $flags
+  "$scratch/example-pc" work2 fields.c >/dev/null
+  cmp fields.c work2/restored/fields.c
+fi
 echo "install test passed"
