@@ -32,13 +32,7 @@ const Slice kSlices[] = {
     {"classic/canterbury/kennedy.xls", 0, "kennedy.xls"},
 };
 
-std::vector<std::uint8_t> sliceOf(const Slice& slice) {
-  std::vector<std::uint8_t> bytes = readFile(sharedPath("corpus/") + slice.corpusFile);
-  const std::size_t from = std::min(slice.offset, bytes.size());
-  const std::size_t to = std::min(from + kSliceBytes, bytes.size());
-  return std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(from),
-                                   bytes.begin() + static_cast<long>(to));
-}
+std::vector<std::uint8_t> sliceOf(const Slice& slice) { return corpusSlice(slice.corpusFile, slice.offset, kSliceBytes); }
 
 class WrtRoundTripTest : public testing::TestWithParam<char> {};
 

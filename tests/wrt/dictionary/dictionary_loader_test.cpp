@@ -452,7 +452,7 @@ TEST_F(LoaderTest, DictionaryBaseIsTheDirectoryAndDotSlash) {
   EXPECT_EQ(dictionaryBase(*state), "/some/where/./");
 }
 
-// --- The shared dictionaries the WRT vectors were made with ----------------------
+// --- The dictionaries the WRT vectors were made with -----------------------------
 
 std::vector<std::string> wordLines(const std::string& path) {
   const std::vector<std::uint8_t> bytes = test::readFile(path);
@@ -470,7 +470,7 @@ std::vector<std::string> wordLines(const std::string& path) {
 }
 
 TEST_F(LoaderTest, SharedEnglishDictionary) {
-  const std::string path = test::sharedPath("vectors/wrt/dict-en/temp_VELD_dict1.dic");
+  const std::string path = test::vectorPath("wrt/dict-en/temp_VELD_dict1.dic");
   ASSERT_TRUE(load(path, std::nullopt)) << output;
   const std::vector<std::string> words = wordLines(path);
   ASSERT_EQ(words.size(), 44880u);
@@ -486,8 +486,8 @@ TEST_F(LoaderTest, SharedEnglishDictionary) {
 }
 
 TEST_F(LoaderTest, SharedShortAndMainDictionaries) {
-  const std::string shortPath = test::sharedPath("vectors/wrt/dict-multi/temp_VELD_dict_shc.dic");
-  const std::string mainPath = test::sharedPath("vectors/wrt/dict-multi/temp_VELD_dict1.dic");
+  const std::string shortPath = test::vectorPath("wrt/dict-multi/temp_VELD_dict_shc.dic");
+  const std::string mainPath = test::vectorPath("wrt/dict-multi/temp_VELD_dict1.dic");
   ASSERT_TRUE(load(mainPath, shortPath)) << output;
   std::vector<std::string> words = wordLines(shortPath);
   const std::vector<std::string> mainWords = wordLines(mainPath);
