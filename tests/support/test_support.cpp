@@ -43,7 +43,9 @@ void writeFile(const std::string& path, const std::string& text) {
   writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t n) { return corpusSlice(relative, 0, n); }
+std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t n) {
+  return corpusSlice(relative, 0, n);
+}
 
 std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t offset, std::size_t n) {
   // A piece that starts at `offset` is kept as PATH@OFFSET, one from byte 0 as PATH.

@@ -32,7 +32,9 @@ const Slice kSlices[] = {
     {"classic/canterbury/kennedy.xls", 0, "kennedy.xls"},
 };
 
-std::vector<std::uint8_t> sliceOf(const Slice& slice) { return corpusSlice(slice.corpusFile, slice.offset, kSliceBytes); }
+std::vector<std::uint8_t> sliceOf(const Slice& slice) {
+  return corpusSlice(slice.corpusFile, slice.offset, kSliceBytes);
+}
 
 class WrtRoundTripTest : public testing::TestWithParam<char> {};
 

@@ -53,8 +53,7 @@ TEST_P(WrtVectorTest, CreatesTheReferenceArchiveAndRestoresItsFiles) {
   TempDir source;
   const std::string dictionaries = source.file("dict");
   copyDirectoryFiles(vectorPath("wrt/" + c.dictionary), dictionaries);
-  for (const std::string& name : names)
-    writeFile(source.file(name), readFile(vectorPath("wrt/in/" + name)));
+  for (const std::string& name : names) writeFile(source.file(name), readFile(vectorPath("wrt/in/" + name)));
 
   const ArchiveRun create = runArchiveIn(source.path(), "a.lmx", names, '0', dictionaries);
   ASSERT_EQ(create.exitCode, 0) << create.out;
