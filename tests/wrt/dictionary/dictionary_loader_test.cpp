@@ -320,9 +320,9 @@ TEST_F(LoaderTest, ShortFileLettersAreAppended) {
   ASSERT_TRUE(load(mainPath, shortPath));
   EXPECT_EQ(state->lowerEnd[0], 5);
   EXPECT_EQ(state->upperEnd[0], 5);
-  EXPECT_EQ(state->lowerIndex[0]['a'], 1);
-  EXPECT_EQ(state->lowerIndex[0]['b'], 3);  // the later position wins
-  EXPECT_EQ(state->lowerIndex[0]['c'], 4);
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'a'}], 1);
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'b'}], 3);  // the later position wins
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'c'}], 4);
   EXPECT_EQ(state->lowerChar[0][2], 'b');   // both copies stay
   EXPECT_EQ(state->lowerChar[0][3], 'b');
   EXPECT_EQ(state->upperChar[0][4], 'C');
