@@ -37,9 +37,19 @@ long firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::
 
 TEST_P(ModelVector, CodesAndDecodesExactly) {
   const Vector& v = GetParam();
-  const std::vector<std::uint8_t> in = test::readFile(test::sharedPath(std::string("vectors/model/in/") + v.name + ".bin"));
-  const std::vector<std::uint8_t> expected = test::readFile(
-      test::sharedPath(std::string("vectors/model/out/") + v.name + ".L" + std::to_string(v.level)));
+  const std::string input = std::string("model/in/") + v.name + ".bin";
+  const std::string output = std::string("model/out/") + v.name + ".L" + std::to_string(v.level);
+  // The 5 MB vector is too big to keep in the repository: it is coded only
+  // where the shared data sits beside the clone.
+  const bool shared = std::string(v.name) == "big-5m";
+  if (shared && !test::sharedAvailable("vectors/" + output)) {
+    GTEST_SKIP() << "the shared vector " << output << " is absent (only in ../shared/vectors/)";
+  }
+  const auto path = [shared](const std::string& relative) {
+    return shared ? test::sharedPath("vectors/" + relative) : test::vectorPath(relative);
+  };
+  const std::vector<std::uint8_t> in = test::readFile(path(input));
+  const std::vector<std::uint8_t> expected = test::readFile(path(output));
   ASSERT_FALSE(expected.empty());
   const std::vector<std::uint8_t> coded = encodeStream(in.data(), in.size(), v.level);
   ASSERT_EQ(firstDifference(coded, expected), -1) << "coded " << coded.size() << " bytes, expected " << expected.size();

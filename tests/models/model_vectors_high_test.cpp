@@ -1,4 +1,4 @@
-// The complete model at levels 4 to 9: the shared model vectors coded byte for
+// The complete model at levels 4 to 9: the model vectors coded byte for
 // byte and decoded back, round trips of varied corpus slices, the counted
 // memory of every table, and the gain of the text models over level 3.
 #include <gtest/gtest.h>
@@ -37,10 +37,10 @@ std::string vectorCaseName(const ::testing::TestParamInfo<VectorCase>& info) {
   return name + "_L" + std::to_string(info.param.level);
 }
 
-Bytes vectorInput(const std::string& name) { return test::readFile(test::sharedPath("vectors/model/in/" + name + ".bin")); }
+Bytes vectorInput(const std::string& name) { return test::readFile(test::vectorPath("model/in/" + name + ".bin")); }
 
 Bytes vectorOutput(const std::string& name, int level) {
-  return test::readFile(test::sharedPath("vectors/model/out/" + name + ".L" + std::to_string(level)));
+  return test::readFile(test::vectorPath("model/out/" + name + ".L" + std::to_string(level)));
 }
 
 class ModelVectorTest : public ::testing::TestWithParam<VectorCase> {};
@@ -84,13 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Levels4And9, ModelVectorDecodeTest, ::testing::ValuesIn
 
 // ---------------------------------------------------------------- round trips
 
-Bytes slice(const std::string& file, std::size_t offset, std::size_t n) {
-  Bytes all = test::readFile(test::sharedPath("corpus/" + file));
-  if (offset > all.size()) offset = all.size();
-  if (n > all.size() - offset) n = all.size() - offset;
-  return Bytes(all.begin() + static_cast<std::ptrdiff_t>(offset),
-               all.begin() + static_cast<std::ptrdiff_t>(offset + n));
-}
+Bytes slice(const std::string& file, std::size_t offset, std::size_t n) { return test::corpusSlice(file, offset, n); }
 
 // Stream bytes of several files: each a kind byte 0 and its contents.
 Bytes stream(const std::vector<Bytes>& files) {

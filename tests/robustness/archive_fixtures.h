@@ -11,7 +11,7 @@
 
 namespace lomix::robustness {
 
-// Slices of shared corpus files (text and binary), `bytes` long each.
+// Slices of corpus files (text and binary, kept in tests/data/corpus/), `bytes` long each.
 std::vector<ExistingFile> corpusFiles(const std::vector<std::string>& relativePaths, std::size_t bytes);
 
 // Creates an archive of `files` (written into a fresh work directory first)

@@ -16,7 +16,14 @@ namespace fs = std::filesystem;
 
 std::string sharedPath(const std::string& relative) { return std::string(LOMIX_SHARED_DIR) + "/" + relative; }
 
+bool sharedAvailable(const std::string& relative) {
+  std::error_code ec;
+  return fs::exists(sharedPath(relative), ec);
+}
+
 std::string testDataPath(const std::string& relative) { return std::string(LOMIX_TEST_DATA_DIR) + "/" + relative; }
+
+std::string vectorPath(const std::string& relative) { return testDataPath("vectors/" + relative); }
 
 std::string lomixBinary() { return LOMIX_BINARY; }
 
@@ -37,9 +44,25 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t n) {
-  std::vector<std::uint8_t> bytes = readFile(sharedPath("corpus/" + relative));
-  if (bytes.size() > n) bytes.resize(n);
-  return bytes;
+  return corpusSlice(relative, 0, n);
+}
+
+std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t offset, std::size_t n) {
+  // A piece that starts at `offset` is kept as PATH@OFFSET, one from byte 0 as PATH.
+  std::string piece = testDataPath("corpus/" + relative);
+  std::size_t first = 0;
+  std::error_code ec;
+  if (offset > 0 && fs::exists(piece + "@" + std::to_string(offset), ec)) {
+    piece += "@" + std::to_string(offset);
+    first = offset;
+  }
+  std::vector<std::uint8_t> bytes = readFile(piece);
+  if (offset < first || offset - first + n > bytes.size()) {
+    throw std::runtime_error(piece + " does not hold bytes " + std::to_string(offset) + " to " +
+                             std::to_string(offset + n) + " of " + relative + " (see tests/data/corpus/SLICES)");
+  }
+  return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(offset - first),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(offset - first + n));
 }
 
 TempDir::TempDir() {

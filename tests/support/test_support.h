@@ -7,11 +7,17 @@
 
 namespace lomix::test {
 
-// Path of a file under the shared data directory (corpus/, vectors/, ...).
+// Path of a file under the shared data directory beside the clone (corpus/,
+// vectors/, ...). Only for extra coverage: a test that needs it checks
+// sharedAvailable() first and skips with a message when it is absent.
 std::string sharedPath(const std::string& relative);
+bool sharedAvailable(const std::string& relative);
 
 // Path of a fixture under tests/data/.
 std::string testDataPath(const std::string& relative);
+
+// Path of a coded-stream vector under tests/data/vectors/ (model/..., wrt/...).
+std::string vectorPath(const std::string& relative);
 
 // The built lomix program.
 std::string lomixBinary();
@@ -20,8 +26,11 @@ std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 
-// The first `n` bytes (or all, if shorter) of a shared corpus file.
+// Bytes [offset, offset + n) of a corpus file (a path as under corpus/ of the
+// shared data), read from the pieces kept in tests/data/corpus/ (listed in
+// SLICES there). Throws if no kept piece holds the whole range.
 std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t n);
+std::vector<std::uint8_t> corpusSlice(const std::string& relative, std::size_t offset, std::size_t n);
 
 // A fresh directory under the system's temporary directory, removed with its
 // contents on destruction. While `enter` is in effect the process works in it.

@@ -33,11 +33,7 @@ const Slice kSlices[] = {
 };
 
 std::vector<std::uint8_t> sliceOf(const Slice& slice) {
-  std::vector<std::uint8_t> bytes = readFile(sharedPath("corpus/") + slice.corpusFile);
-  const std::size_t from = std::min(slice.offset, bytes.size());
-  const std::size_t to = std::min(from + kSliceBytes, bytes.size());
-  return std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(from),
-                                   bytes.begin() + static_cast<long>(to));
+  return corpusSlice(slice.corpusFile, slice.offset, kSliceBytes);
 }
 
 class WrtRoundTripTest : public testing::TestWithParam<char> {};

@@ -14,7 +14,7 @@ namespace lomix::test {
 namespace {
 
 std::vector<std::string> vectorOrder() {
-  const std::vector<std::uint8_t> bytes = readFile(sharedPath("vectors/wrt/ORDER"));
+  const std::vector<std::uint8_t> bytes = readFile(vectorPath("wrt/ORDER"));
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::vector<std::string> names;
   for (std::string name; in >> name;) names.push_back(name);
@@ -52,13 +52,12 @@ TEST_P(WrtVectorTest, CreatesTheReferenceArchiveAndRestoresItsFiles) {
   }
   TempDir source;
   const std::string dictionaries = source.file("dict");
-  copyDirectoryFiles(sharedPath("vectors/wrt/" + c.dictionary), dictionaries);
-  for (const std::string& name : names)
-    writeFile(source.file(name), readFile(sharedPath("vectors/wrt/in/" + name)));
+  copyDirectoryFiles(vectorPath("wrt/" + c.dictionary), dictionaries);
+  for (const std::string& name : names) writeFile(source.file(name), readFile(vectorPath("wrt/in/" + name)));
 
   const ArchiveRun create = runArchiveIn(source.path(), "a.lmx", names, '0', dictionaries);
   ASSERT_EQ(create.exitCode, 0) << create.out;
-  const std::vector<std::uint8_t> expected = readFile(sharedPath("vectors/wrt/out/" + c.archive));
+  const std::vector<std::uint8_t> expected = readFile(vectorPath("wrt/out/" + c.archive));
   const std::vector<std::uint8_t> actual = readFile(source.file("a.lmx"));
   std::size_t first = 0;
   while (first < expected.size() && first < actual.size() && expected[first] == actual[first])

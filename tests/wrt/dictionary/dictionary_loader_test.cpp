@@ -320,9 +320,9 @@ TEST_F(LoaderTest, ShortFileLettersAreAppended) {
   ASSERT_TRUE(load(mainPath, shortPath));
   EXPECT_EQ(state->lowerEnd[0], 5);
   EXPECT_EQ(state->upperEnd[0], 5);
-  EXPECT_EQ(state->lowerIndex[0]['a'], 1);
-  EXPECT_EQ(state->lowerIndex[0]['b'], 3);  // the later position wins
-  EXPECT_EQ(state->lowerIndex[0]['c'], 4);
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'a'}], 1);
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'b'}], 3);  // the later position wins
+  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'c'}], 4);
   EXPECT_EQ(state->lowerChar[0][2], 'b');   // both copies stay
   EXPECT_EQ(state->lowerChar[0][3], 'b');
   EXPECT_EQ(state->upperChar[0][4], 'C');
@@ -452,7 +452,7 @@ TEST_F(LoaderTest, DictionaryBaseIsTheDirectoryAndDotSlash) {
   EXPECT_EQ(dictionaryBase(*state), "/some/where/./");
 }
 
-// --- The shared dictionaries the WRT vectors were made with ----------------------
+// --- The dictionaries the WRT vectors were made with -----------------------------
 
 std::vector<std::string> wordLines(const std::string& path) {
   const std::vector<std::uint8_t> bytes = test::readFile(path);
@@ -470,7 +470,7 @@ std::vector<std::string> wordLines(const std::string& path) {
 }
 
 TEST_F(LoaderTest, SharedEnglishDictionary) {
-  const std::string path = test::sharedPath("vectors/wrt/dict-en/temp_VELD_dict1.dic");
+  const std::string path = test::vectorPath("wrt/dict-en/temp_VELD_dict1.dic");
   ASSERT_TRUE(load(path, std::nullopt)) << output;
   const std::vector<std::string> words = wordLines(path);
   ASSERT_EQ(words.size(), 44880u);
@@ -486,8 +486,8 @@ TEST_F(LoaderTest, SharedEnglishDictionary) {
 }
 
 TEST_F(LoaderTest, SharedShortAndMainDictionaries) {
-  const std::string shortPath = test::sharedPath("vectors/wrt/dict-multi/temp_VELD_dict_shc.dic");
-  const std::string mainPath = test::sharedPath("vectors/wrt/dict-multi/temp_VELD_dict1.dic");
+  const std::string shortPath = test::vectorPath("wrt/dict-multi/temp_VELD_dict_shc.dic");
+  const std::string mainPath = test::vectorPath("wrt/dict-multi/temp_VELD_dict1.dic");
   ASSERT_TRUE(load(mainPath, shortPath)) << output;
   std::vector<std::string> words = wordLines(shortPath);
   const std::vector<std::string> mainWords = wordLines(mainPath);

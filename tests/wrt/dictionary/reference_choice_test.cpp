@@ -59,7 +59,7 @@ std::vector<ArchiveEntry> readLevel0Archive(const std::string& path) {
 }
 
 std::vector<std::string> referenceOrder() {
-  std::ifstream in(test::sharedPath("vectors/wrt/ORDER"));
+  std::ifstream in(test::vectorPath("wrt/ORDER"));
   std::vector<std::string> names;
   for (std::string name; in >> name;) names.push_back(name);
   return names;
@@ -89,18 +89,18 @@ void checkReferenceArchive(const std::string& archive, const std::string& dictio
                            const std::vector<std::string>& names) {
   // The dictionary directory holds exactly the reference dictionaries.
   test::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(test::sharedPath("vectors/wrt/" + dictionaries)))
+  for (const auto& entry : std::filesystem::directory_iterator(test::vectorPath("wrt/" + dictionaries)))
     std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
   auto state = std::make_unique<WrtState>();
   state->dictionaryDirectory = dir.path() + "/";
-  const std::string input = test::sharedPath("vectors/wrt/in/");
+  const std::string input = test::vectorPath("wrt/in/");
 
   std::multimap<std::int32_t, std::string> ordered;
   for (const std::string& name : names) {
     const int kind = detectKind(*state, input + name);
     ordered.emplace(orderKey(kind, *state), name);
   }
-  const std::vector<ArchiveEntry> entries = readLevel0Archive(test::sharedPath("vectors/wrt/out/" + archive));
+  const std::vector<ArchiveEntry> entries = readLevel0Archive(test::vectorPath("wrt/out/" + archive));
   std::vector<std::string> order, expectedOrder;
   for (const auto& [key, name] : ordered) order.push_back(name);
   for (const ArchiveEntry& entry : entries) expectedOrder.push_back(entry.name);

@@ -182,7 +182,7 @@ TEST(CodeAlphabet, LettersOfTheSelectedCharsetAreNoCodeBytes) {
     state->selectedCharset = c.charset;
     state->upperIndex[0][0xC9] = state->lowerIndex[0][0xE9] = 1;
     state->upperIndex[1][0x90] = state->lowerIndex[1][0x82] = 1;
-    state->lowerIndex[1]['e'] = 2;  // letters below 128 change nothing
+    state->lowerIndex[1][std::uint8_t{'e'}] = 2;  // letters below 128 change nothing
     buildCodeAlphabet(*state);
     std::vector<int> expected;
     for (int b = 128; b < 256; ++b)
