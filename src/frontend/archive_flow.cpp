@@ -182,6 +182,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
       FilePtr file(input.file);
       int kind = 0;
       std::unique_ptr<Transform> transform = selectTransform(entry.name.c_str(), &coder, *wrt, kind);
+      if (!options.wrtOnlyWhereSmaller) transform->keepOutput = nullptr;
       transform->compressFile(file.get(), entry.size, kind);
       std::printf(" -> %4ld   \n", std::ftell(a) - streamPosition);
     } else {

@@ -71,6 +71,11 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
     std::printf("filter %d reads %d/%d bytes, skipping\n", kind, readCount, static_cast<int>(size));
     accepted = false;
   }
+  if (accepted && keepOutput) {
+    std::rewind(input);
+    std::rewind(temporaryFile);
+    accepted = keepOutput(input, n, temporaryFile, size, coder->level());
+  }
 
   if (accepted) {
     std::rewind(temporaryFile);

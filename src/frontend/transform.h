@@ -35,7 +35,7 @@ class Transform {
 
   // The per-file operations of the list walk (defined by the front end).
   // `kind` is the file's transform kind; the transform path may reset it to 0
-  // when the transformed data fail verification.
+  // when the transformed data fail verification or keepOutput declines them.
   void compressFile(std::FILE* input, int n, int& kind);
   void extractFile(std::FILE* output, int n);
   void compareFile(std::FILE* existing, int n);
@@ -48,6 +48,11 @@ class Transform {
   // before its first decode). A transform that reads its data ahead takes no
   // more than a file of this size can need.
   int listedSize = -1;
+  // When set, verified transformed data are coded only where this tells that
+  // they are expected to code smaller than the file (input and output
+  // rewound, their sizes, the level); otherwise the file is coded as it is
+  // with kind 0. The selection sets it for WRT.
+  bool (*keepOutput)(std::FILE* input, int n, std::FILE* output, long size, int level) = nullptr;
 };
 
 // Leaves every byte unchanged.
