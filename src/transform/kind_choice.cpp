@@ -31,11 +31,11 @@ const std::array<std::uint16_t, 4096>& bitCosts() {
 
 // Feeds up to `count` bytes of `file` to `cost`.
 void addFile(OrderTwoCost& cost, std::FILE* file, long count) {
-  unsigned char buffer[1 << 16];
+  std::uint8_t buffer[1 << 16];
   while (count > 0) {
     const std::size_t want = count < static_cast<long>(sizeof buffer) ? static_cast<std::size_t>(count) : sizeof buffer;
     const std::size_t got = std::fread(buffer, 1, want, file);
-    for (std::size_t i = 0; i < got; ++i) cost.add(buffer[i]);
+    cost.add(buffer, got);
     if (got < want) return;
     count -= static_cast<long>(got);
   }
@@ -45,23 +45,27 @@ void addFile(OrderTwoCost& cost, std::FILE* file, long count) {
 
 OrderTwoCost::OrderTwoCost() : probabilities_(std::size_t{1} << kTableBits, 2048) {}
 
-void OrderTwoCost::add(int byte) {
+void OrderTwoCost::add(const std::uint8_t* bytes, std::size_t count) {
   const std::array<std::uint16_t, 4096>& costs = bitCosts();
-  const std::uint32_t base = (lastTwo_ * 0x9E3779B1u) >> (32 - kTableBits);
-  std::uint32_t partial = 1;
-  for (int b = 7; b >= 0; --b) {
-    const int bit = (byte >> b) & 1;
-    std::uint16_t& p = probabilities_[(base + partial * 0x3A5u) & kTableMask];
-    if (bit) {
-      total_ += costs[p];
-      p = static_cast<std::uint16_t>(p + ((4096 - p) >> kAdaptShift));
-    } else {
-      total_ += costs[4095 - p];
-      p = static_cast<std::uint16_t>(p - (p >> kAdaptShift));
+  std::uint16_t* table = probabilities_.data();
+  std::uint32_t lastTwo = lastTwo_;
+  std::uint64_t total = total_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t byte = bytes[i];
+    const std::uint32_t base = (lastTwo * 0x9E3779B1u) >> (32 - kTableBits);
+    std::uint32_t partial = 1;
+    for (int b = 7; b >= 0; --b) {
+      const std::uint32_t bit = (byte >> b) & 1;
+      std::uint16_t& slot = table[(base + partial * 0x3A5u) & kTableMask];
+      const int p = slot;
+      total += costs[static_cast<std::uint32_t>(p) ^ ((bit - 1) & 4095)];  // 4095 - p for a 0
+      slot = static_cast<std::uint16_t>(p + (bit ? (4096 - p) >> kAdaptShift : -(p >> kAdaptShift)));
+      partial = partial * 2 + bit;
     }
-    partial = partial * 2 + static_cast<std::uint32_t>(bit);
+    lastTwo = ((lastTwo << 8) | byte) & 0xFFFF;
   }
-  lastTwo_ = ((lastTwo_ << 8) | static_cast<std::uint32_t>(byte & 255)) & 0xFFFF;
+  lastTwo_ = lastTwo;
+  total_ = total;
 }
 
 bool wrtCodesSmaller(std::FILE* input, int n, std::FILE* stream, long streamSize, int level) {

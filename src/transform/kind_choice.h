@@ -8,6 +8,7 @@
 // enough to pick the smaller kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -19,7 +20,7 @@ namespace lomix {
 class OrderTwoCost {
  public:
   OrderTwoCost();
-  void add(int byte);
+  void add(const std::uint8_t* bytes, std::size_t count);
   std::uint64_t total() const { return total_; }
 
  private:

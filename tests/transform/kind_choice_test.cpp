@@ -81,7 +81,7 @@ TEST(OrderTwoCost, CostsInBitsPerByte) {
   };
   for (const auto& c : cases) {
     OrderTwoCost cost;
-    for (std::uint8_t b : c.data) cost.add(b);
+    cost.add(c.data.data(), c.data.size());
     const double bits = static_cast<double>(cost.total()) / 256.0 / static_cast<double>(c.data.size());
     EXPECT_GE(bits, c.minBits) << c.label;
     EXPECT_LE(bits, c.maxBits) << c.label;
