@@ -123,6 +123,10 @@ struct Options {
   // Write the built-in dictionary into dictionaryDirectory first.
   bool writeEmbeddedDictionary = true;
   Observer* observer = nullptr;
+  // Create: a verified WRT stream is coded only where it is expected to code
+  // smaller than the file; false codes every verified stream (as archives
+  // were made before that choice existed; archives stay readable either way).
+  bool wrtOnlyWhereSmaller = true;
 };
 
 // Figures of a finished run (the statistics line of the program).

@@ -154,6 +154,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
       FilePtr file(input.file);
       int kind = 0;
       std::unique_ptr<Transform> transform = selectTransform(entry.name.c_str(), &coder, wrt, kind);
+      if (!options.wrtOnlyWhereSmaller) transform->keepOutput = nullptr;
       transform->compressFile(file.get(), entry.size, kind);
       report.outcome = FileOutcome::Stored;
       report.kind = kind;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/regular_file.h"
+#include "transform/kind_choice.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
@@ -51,8 +52,11 @@ std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* co
   if (name) detectKind(name, wrt, currentKind);
   if (!coder) return nullptr;
   // ---- WRT TRANSFORM (kinds 3 and 4) ---------------------------------------
-  if (currentKind == kKindWrtPlain || currentKind == kKindWrtText)
-    return std::make_unique<WrtTransform>(coder, wrt);
+  if (currentKind == kKindWrtPlain || currentKind == kKindWrtText) {
+    auto transform = std::make_unique<WrtTransform>(coder, wrt);
+    transform->keepOutput = wrtCodesSmaller;  // WRT only where it codes smaller
+    return transform;
+  }
   // ---------------------------------------------------------------------------
   return std::make_unique<PassThroughTransform>(coder, wrt.observer);
 }

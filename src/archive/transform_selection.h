@@ -28,7 +28,8 @@ enum TransformKind : int {
 // Otherwise returns the file's transform, bound to `coder` and to the
 // observer of `wrt`. The text test
 // that detects kinds 3 and 4 leaves its dictionary choices and options in
-// `wrt`.
+// `wrt`. A WRT transform's stream is kept only where it is expected to code
+// smaller than the file (wrtCodesSmaller); otherwise the file gets kind 0.
 std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt,
                                            int& currentKind);
 

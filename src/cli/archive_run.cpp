@@ -32,6 +32,7 @@ int runArchive(const RunOptions& options) {
   libraryOptions.dictionaryDirectory = options.dictionaryDirectory;
   libraryOptions.writeEmbeddedDictionary = options.writeEmbeddedDictionary;
   libraryOptions.observer = &console;
+  libraryOptions.wrtOnlyWhereSmaller = options.wrtOnlyWhereSmaller;
 
   bool extracting = false;
   if (std::FILE* probe = std::fopen(options.archive.c_str(), "rb")) {

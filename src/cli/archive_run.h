@@ -35,6 +35,11 @@ struct RunOptions {
 
   // Source of names when `names` is empty (null: standard input).
   std::FILE* nameSource = nullptr;
+
+  // Create mode: a verified WRT stream is coded only where it is expected to
+  // code smaller than the file (transform/kind_choice.h); false codes every
+  // verified stream, as the WRT reference archives were made.
+  bool wrtOnlyWhereSmaller = true;
 };
 
 // Runs the archiver once. Returns the exit code: 0 after a normal end; 1 after

@@ -63,6 +63,11 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
     reportNotice(observer, NoticeCode::VerifyLength, std::string(), kind, readCount, size);
     accepted = false;
   }
+  if (accepted && keepOutput) {
+    std::rewind(input);
+    std::rewind(temporaryFile);
+    accepted = keepOutput(input, n, temporaryFile, size, coder->level());
+  }
 
   if (accepted) {
     std::rewind(temporaryFile);

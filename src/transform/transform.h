@@ -40,8 +40,8 @@ class Transform {
 
   // Create mode: codes the kind byte and the file's data. `kind` is the
   // detected kind; a transformed file whose data do not restore the input
-  // exactly is stored unchanged and `kind` becomes 0. Throws RunStop when
-  // no temporary file can be made.
+  // exactly, or that keepOutput declines, is stored unchanged and `kind`
+  // becomes 0. Throws RunStop when no temporary file can be made.
   void compressFile(std::FILE* input, int n, int& kind);
 
   // Extract mode: restore into `output`, compare with `existing`, or consume
@@ -58,6 +58,11 @@ class Transform {
   // before its first decode). A transform that reads its data ahead takes no
   // more than a file of this size can need.
   int listedSize = -1;
+  // When set, verified transformed data are coded only where this tells that
+  // they are expected to code smaller than the file (input and output
+  // rewound, their sizes, the level); otherwise the file is coded as it is
+  // with kind 0. The selection sets it for WRT.
+  bool (*keepOutput)(std::FILE* input, int n, std::FILE* output, long size, int level) = nullptr;
 };
 
 // Leaves every byte unchanged.

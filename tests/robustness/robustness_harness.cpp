@@ -365,6 +365,7 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
       if (kind == kKindWrtText || kind == kKindWrtPlain) {
         ArithmeticCoder coder(ArchiveMode::Compress, stream.get(), 0, nullptr);
         std::unique_ptr<Transform> transform = selectTransform(nullptr, &coder, *state, kind);
+        transform->keepOutput = nullptr;  // the verification alone decides
         transform->compressFile(input.get(), static_cast<int>(sample.size()), kind);
         outcome.roundTrip = kind != kKindNone;
       }

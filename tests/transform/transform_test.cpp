@@ -261,6 +261,68 @@ TEST(CompressFile, VerificationAcceptsOrFallsBackToKindZero) {
   }
 }
 
+// What keepOutput was called with, and its answer.
+struct KeepCall {
+  int calls = 0;
+  std::string input, output;  // both read from where compressFile left them
+  int n = -1;
+  long size = -1;
+  int level = -1;
+  bool answer = true;
+};
+KeepCall keepCall;
+
+bool recordKeep(std::FILE* input, int n, std::FILE* output, long size, int level) {
+  ++keepCall.calls;
+  for (int c; (c = std::getc(input)) != EOF;) keepCall.input.push_back(static_cast<char>(c));
+  for (int c; (c = std::getc(output)) != EOF;) keepCall.output.push_back(static_cast<char>(c));
+  keepCall.n = n;
+  keepCall.size = size;
+  keepCall.level = level;
+  return keepCall.answer;
+}
+
+TEST(CompressFile, KeepOutputDecidesAfterVerification) {
+  const struct {
+    const char* label;
+    XorTransform::Fault fault;
+    bool answer;
+    int calls;
+    std::string output;
+    int kind;
+    Bytes stream;
+  } cases[] = {
+      {"kept", XorTransform::kNone, true, 1, "-> 5 (text) ", 4, {4, '#', 'A', 'B', 'C', 'D'}},
+      {"declined: the file as it is, silently", XorTransform::kNone, false, 1, "", 0, {0, 'a', 'b', 'c', 'd'}},
+      {"not asked when verification fails", XorTransform::kWrongByte, true, 0,
+       "filter 4 failed at 1: 98 -> 99, skipping\n", 0, {0, 'a', 'b', 'c', 'd'}},
+  };
+  for (const auto& c : cases) {
+    keepCall = KeepCall{};
+    keepCall.answer = c.answer;
+    Writing w;
+    std::FILE* input = fileWith(bytesOf("abcd"));
+    XorTransform t(&w.coder, c.fault);
+    t.keepOutput = recordKeep;
+    int kind = 4;
+    ::testing::internal::CaptureStdout();
+    t.compressFile(input, 4, kind);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.label;
+    EXPECT_EQ(kind, c.kind) << c.label;
+    EXPECT_EQ(w.stream(), c.stream) << c.label;
+    ASSERT_EQ(keepCall.calls, c.calls) << c.label;
+    if (c.calls) {
+      // Both files rewound, with their sizes and the coder's level.
+      EXPECT_EQ(keepCall.input, "abcd") << c.label;
+      EXPECT_EQ(keepCall.output, "#ABCD") << c.label;
+      EXPECT_EQ(keepCall.n, 4) << c.label;
+      EXPECT_EQ(keepCall.size, 5) << c.label;
+      EXPECT_EQ(keepCall.level, 0) << c.label;
+    }
+    std::fclose(input);
+  }
+}
+
 TEST(ShowProgress, OnlyPositiveMultiplesOf16384) {
   const struct {
     int i;

@@ -24,6 +24,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
   options.levelChar = levelChar;
   options.dictionaryDirectory = dictionaryDirectory;
   options.writeEmbeddedDictionary = writeEmbeddedDictionary;
+  options.wrtOnlyWhereSmaller = false;  // these runs exercise WRT on every file it can take
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();

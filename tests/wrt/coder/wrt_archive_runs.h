@@ -15,7 +15,8 @@ struct ArchiveRun {
 
 // Creates (or extracts) `archive` in `workDirectory`, at `levelChar`, with the
 // dictionaries of `dictionaryDirectory` (an absolute path), writing the
-// embedded dictionary there first only when asked.
+// embedded dictionary there first only when asked. Every file whose WRT
+// stream verifies is coded with it, also where it would code larger.
 ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& archive,
                         const std::vector<std::string>& names, char levelChar,
                         const std::string& dictionaryDirectory,
