@@ -123,6 +123,12 @@ struct Options {
   // Write the built-in dictionary into dictionaryDirectory first.
   bool writeEmbeddedDictionary = true;
   Observer* observer = nullptr;
+  // Extract: when not empty, only the files of these names are extracted or
+  // compared; the data of the others are consumed without any event.
+  std::vector<std::string> selectedNames;
+  // Create: when not empty, one path per name: the file read for names[i]
+  // (the name stored in the list stays names[i]).
+  std::vector<std::string> sourcePaths;
 };
 
 // Figures of a finished run (the statistics line of the program).
@@ -171,5 +177,13 @@ Status decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_
 // the end of input, even after characters: a last line without a line feed
 // is not used.
 std::optional<std::string> readNameLine(std::FILE* input);
+
+// The library's version ("0.1.0").
+const char* versionText();
+
+// A fingerprint of the built-in dictionary: the 64-bit XXH64 hash (seed 0)
+// of its bytes in file order. Archives made with different built-in
+// dictionaries do not restore each other's text files.
+std::uint64_t builtInDictionaryFingerprint();
 
 }  // namespace lomix
