@@ -82,6 +82,7 @@ void ConsoleObserver::fileEnd(const FileReport& report) {
     std::fputs(end.c_str(), stdout);
   }
   line_.clear();
+  currentSize_ = -1;
 }
 
 void ConsoleObserver::error(const std::string& text) {

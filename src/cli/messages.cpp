@@ -158,11 +158,15 @@ std::string noticeText(const Notice& n) {
       return format("Bad charset %d in the WRT header\n", static_cast<int>(n.a));
     case NoticeCode::WrtCorrupted:
       return "File is corrupted!\n";
+    // The text coding did not give the file back exactly, so it is stored as
+    // it is (the console says nothing of it for an empty file).
     case NoticeCode::VerifyMismatch:
+      if (n.d < 0) {
+        return format("(stored without text coding: it restored only %lld bytes) ", static_cast<long long>(n.b));
+      }
+      return format("(stored without text coding: byte %lld did not restore) ", static_cast<long long>(n.b));
     case NoticeCode::VerifyLength:
-      // The text coding did not give the file back exactly; it is stored as
-      // it is (the console says nothing of it for an empty file).
-      return "(stored without text coding) ";
+      return "(stored without text coding: not all of the coded text was used) ";
     case NoticeCode::TextCoded:
       return format("-> %d (text) ", static_cast<int>(n.a));
   }

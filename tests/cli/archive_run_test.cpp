@@ -226,8 +226,9 @@ TEST_F(ArchiveFlowTest, NamesThatCannotBeStoredAreLeftOut) {
       "missing: No such file or directory\n",
       "adir: not a regular file, left out\n",
       "afifo: not a regular file, left out\n",
-      "line\nbreak: name holds a line break or the byte 26, left out\n",
-      "carriage\rreturn: name holds a line break or the byte 26, left out\n",
+      // Names are shown with control bytes escaped.
+      "line\\nbreak: name holds a line break or the byte 26, left out\n",
+      "carriage\\rreturn: name holds a line break or the byte 26, left out\n",
       tooLong + ": name too long for the archive list, left out\n",
   };
   std::size_t length = 0;
