@@ -134,7 +134,7 @@ struct Options {
 // Figures of a finished run (the statistics line of the program).
 struct Summary {
   bool finished = false;         // the list walk ran to its end
-  std::int64_t inputBytes = 0;   // total of the listed sizes walked
+  std::int64_t inputBytes = 0;   // total of the sizes of the files walked (64 bits, never negative)
   std::int64_t archiveBytes = 0;
   std::int64_t milliseconds = 0;
   std::int64_t memoryPeak = 0;   // peak of the counted model memory, bytes

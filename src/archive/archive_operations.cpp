@@ -129,7 +129,8 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
   }
   ArithmeticCoder coder(mode, a, level, model.get());
   long streamPosition = std::ftell(a);
-  std::int32_t total = 0;
+  std::int32_t total = 0;       // the list's 32-bit running total, which ends the walk when negative
+  std::int64_t walkedBytes = 0;  // the sizes of the files walked (never negative)
   bool allRestored = true;
   const NameSelection selection(options.selectedNames);
   std::size_t fileIndex = 0;
@@ -143,6 +144,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
     const bool selected = mode == ArchiveMode::Compress || selection.selects(entry.name);
     if (observer && selected) observer->fileBegin(entry.name, entry.size);
     if (entry.size < 0 || total < 0) break;
+    walkedBytes += entry.size;
     listPosition = std::ftell(a);
     std::fseek(a, streamPosition, SEEK_SET);
 
@@ -187,7 +189,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
   std::fseek(a, 0, SEEK_END);
   summary.finished = true;
   summary.archiveBytes = std::ftell(a);
-  summary.inputBytes = total;
+  summary.inputBytes = walkedBytes;
   summary.memoryPeak = model->memoryPeak();
   return allRestored ? Status::Ok : Status::FilesFailed;
 }

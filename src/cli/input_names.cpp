@@ -52,7 +52,7 @@ class Collector {
       return;
     }
     if (S_ISREG(st.st_mode) && sameFile(archive_, st)) {
-      problem(isTheArchiveText(name));
+      say(rules_, isTheArchiveText(name));
       return;
     }
     // Anything else that is not a regular file is left out by the archiver
@@ -79,10 +79,15 @@ class Collector {
       return;
     }
     const std::string prefix = directory.back() == '/' ? directory : directory + "/";
-    std::vector<std::string> subdirectories;
+    std::vector<std::string> leaves;
     while (const struct dirent* entry = ::readdir(dir)) {
       const std::string leaf = entry->d_name;
-      if (leaf == "." || leaf == "..") continue;
+      if (leaf != "." && leaf != "..") leaves.push_back(leaf);
+    }
+    ::closedir(dir);
+    std::sort(leaves.begin(), leaves.end());  // messages in a stable order
+    std::vector<std::string> subdirectories;
+    for (const std::string& leaf : leaves) {
       const std::string path = prefix + leaf;
       struct stat st;
       if (::lstat(path.c_str(), &st) != 0) {
@@ -94,12 +99,11 @@ class Collector {
       } else if (!S_ISREG(st.st_mode)) {
         if (rules_.verbose) say(rules_, notStoredBelowText(path));
       } else if (sameFile(archive_, st)) {
-        problem(isTheArchiveText(path));
+        say(rules_, isTheArchiveText(path));
       } else {
         found.push_back(path);
       }
     }
-    ::closedir(dir);
     for (const std::string& sub : subdirectories) walk(sub, found);
   }
 

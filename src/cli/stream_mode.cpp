@@ -134,12 +134,22 @@ int decompress(const StreamOptions& options, const TemporaryDirectory& tmp) {
       return 1;
     }
   }
+  const std::string shown = fromStandardInput(options.file) ? "stdin" : options.file;
   ArchiveListing listing;
   const Status listed = listArchive(archive, &listing);
-  if (listed == Status::Ok && listing.files.size() != 1) {
-    std::fputs(streamFileCountText(fromStandardInput(options.file) ? "stdin" : options.file,
-                                   listing.files.size()).c_str(),
-               stderr);
+  if (listed == Status::NotLomixArchive) {
+    Notice notice;
+    notice.code = NoticeCode::NotLomixArchive;
+    notice.name = shown;
+    std::fputs(noticeText(notice).c_str(), stderr);
+    return 1;
+  }
+  if (listed != Status::Ok) {
+    systemError(shown, errno);
+    return 1;
+  }
+  if (listing.files.size() != 1) {
+    std::fputs(streamFileCountText(shown, listing.files.size()).c_str(), stderr);
     return 1;
   }
   const std::string dictionaries = tmp.file("dictionaries");
