@@ -156,6 +156,13 @@ int runCreate(const RunOptions& options, Prepared& run, DirectoryChange& change)
 }
 
 int runExtract(const RunOptions& options, Prepared& run, DirectoryChange& change) {
+  // The list and the stream are read in step by seeking: a pipe cannot be
+  // walked (lomix -d takes a stream).
+  struct stat st;
+  if (::stat(run.archive.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    std::fputs(notSeekableArchiveText(options.archive).c_str(), stderr);
+    return 1;
+  }
   int problems = 0;
   int missing = 0;
   const bool selecting = options.namesSelect && !options.names.empty();

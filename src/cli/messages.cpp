@@ -326,6 +326,10 @@ std::string listingLine(const std::string& name, std::int64_t size) {
   return format("%12lld  %s\n", static_cast<long long>(size), escapeName(name).c_str());
 }
 
+std::string notSeekableArchiveText(const std::string& archive) {
+  return escapeName(archive) + ": not a regular file (lomix -d reads an archive from a pipe)\n";
+}
+
 std::string noFilesText() { return "no files to archive\n"; }
 
 std::string testNotAvailableText() { return "test mode is not available yet\n"; }

@@ -57,6 +57,7 @@ std::string notFollowedText(const std::string& name);
 std::string notStoredBelowText(const std::string& name);
 std::string systemErrorText(const std::string& name, int error);
 std::string noFilesText();
+std::string notSeekableArchiveText(const std::string& archive);
 std::string testNotAvailableText();
 std::string terminalOutputText();
 std::string terminalInputText();
