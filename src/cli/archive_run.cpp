@@ -141,6 +141,7 @@ int runCreate(const RunOptions& options, Prepared& run, DirectoryChange& change)
       run.console.total += sizeOf(run.library.sourcePaths.empty() ? stored[i] : run.library.sourcePaths[i]);
     }
   }
+  if (options.verbose) std::fputs(creatingText(options.archive, options.levelChar).c_str(), stdout);
   ConsoleObserver console(run.console);
   run.library.observer = &console;
   Summary summary;
@@ -193,6 +194,7 @@ int runExtract(const RunOptions& options, Prepared& run, DirectoryChange& change
     std::fputs(systemErrorText(options.directory, errno).c_str(), stderr);
     return 1;
   }
+  if (options.verbose) std::fputs(extractingText(options.archive).c_str(), stdout);
   ConsoleObserver console(run.console);
   run.library.observer = &console;
   Summary summary;

@@ -330,6 +330,14 @@ std::string notSeekableArchiveText(const std::string& archive) {
   return escapeName(archive) + ": not a regular file (lomix -d reads an archive from a pipe)\n";
 }
 
+std::string creatingText(const std::string& archive, char levelChar) {
+  return format("Creating %s at level %c\n", escapeName(archive).c_str(), levelChar);
+}
+
+std::string extractingText(const std::string& archive) {
+  return format("Extracting %s (files that exist are compared)\n", escapeName(archive).c_str());
+}
+
 std::string noFilesText() { return "no files to archive\n"; }
 
 std::string testNotAvailableText() { return "test mode is not available yet\n"; }

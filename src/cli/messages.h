@@ -57,6 +57,9 @@ std::string notFollowedText(const std::string& name);
 std::string notStoredBelowText(const std::string& name);
 std::string systemErrorText(const std::string& name, int error);
 std::string noFilesText();
+// -v: the mode a run took, before its first file line.
+std::string creatingText(const std::string& archive, char levelChar);
+std::string extractingText(const std::string& archive);
 std::string notSeekableArchiveText(const std::string& archive);
 std::string testNotAvailableText();
 std::string terminalOutputText();
