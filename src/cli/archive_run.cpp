@@ -78,14 +78,6 @@ std::int64_t sizeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
-// A given name selects that stored name and every stored name below it.
-bool selects(const std::string& given, const std::string& stored) {
-  std::string g = given;
-  while (g.size() > 1 && g.back() == '/') g.pop_back();
-  if (stored == g) return true;
-  return stored.size() > g.size() && stored.compare(0, g.size(), g) == 0 && stored[g.size()] == '/';
-}
-
 struct Prepared {
   Options library;
   std::string archive;  // the archive's path as the library opens it
@@ -175,7 +167,7 @@ int runExtract(const RunOptions& options, Prepared& run, DirectoryChange& change
         if (!selecting) break;
         bool found = false;
         for (const ListedFile& f : listing.files) {
-          if (selects(given, f.name)) chosen.insert(f.name), found = true;
+          if (nameSelects(given, f.name)) chosen.insert(f.name), found = true;
         }
         if (!found) {
           std::fputs(notInArchiveText(given).c_str(), stderr);
@@ -214,6 +206,17 @@ int runExtract(const RunOptions& options, Prepared& run, DirectoryChange& change
 }
 
 }  // namespace
+
+bool nameSelects(const std::string& given, const std::string& stored) {
+  std::string g = given;
+  while (g.size() > 1 && g.back() == '/') g.pop_back();
+  if (!stored.empty() && stored.front() != '/') {
+    const std::size_t first = g.find_first_not_of('/');
+    if (first != std::string::npos) g.erase(0, first);
+  }
+  if (stored == g) return true;
+  return stored.size() > g.size() && stored.compare(0, g.size(), g) == 0 && stored[g.size()] == '/';
+}
 
 int runArchive(const RunOptions& options) {
   Prepared run;

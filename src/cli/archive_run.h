@@ -78,4 +78,10 @@ struct RunOptions {
 // differs, or a given name is not in the archive.
 int runArchive(const RunOptions& options);
 
+// True when a name given after an archive selects the stored name: the same
+// name, or a directory the stored name lies below ("d" and "d/" select
+// "d/a"); a leading '/' of the given name matches a name stored without it
+// (as a new archive stores "/etc/hosts").
+bool nameSelects(const std::string& given, const std::string& stored);
+
 }  // namespace lomix::cli

@@ -126,10 +126,7 @@ int listArchiveContents(const std::string& archive, const std::vector<std::strin
   for (const std::string& given : names) {
     bool found = false;
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
-      const std::string& stored = listing.files[i].name;
-      std::string g = given;
-      while (g.size() > 1 && g.back() == '/') g.pop_back();
-      if (stored == g || (stored.size() > g.size() && stored.compare(0, g.size(), g) == 0 && stored[g.size()] == '/')) {
+      if (nameSelects(given, listing.files[i].name)) {
         shown[i] = true;
         found = true;
       }
