@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,9 @@ int runStream(const StreamOptions& options) {
     std::fputs(terminalInputText().c_str(), stderr);
     return 1;
   }
+  // A reader that goes away makes the copy fail (EPIPE) instead of ending
+  // the process, so that the temporary directory is still removed.
+  std::signal(SIGPIPE, SIG_IGN);
   TemporaryDirectory tmp;
   if (!tmp.made()) {
     systemError("temporary directory", errno);
