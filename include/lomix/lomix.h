@@ -127,12 +127,18 @@ struct Options {
   // smaller than the file; false codes every verified stream (as archives
   // were made before that choice existed; archives stay readable either way).
   bool wrtOnlyWhereSmaller = true;
+  // Extract: when not empty, only the files of these names are extracted or
+  // compared; the data of the others are consumed without any event.
+  std::vector<std::string> selectedNames;
+  // Create: when not empty, one path per name: the file read for names[i]
+  // (the name stored in the list stays names[i]).
+  std::vector<std::string> sourcePaths;
 };
 
 // Figures of a finished run (the statistics line of the program).
 struct Summary {
   bool finished = false;         // the list walk ran to its end
-  std::int64_t inputBytes = 0;   // total of the listed sizes walked
+  std::int64_t inputBytes = 0;   // total of the sizes of the files walked (64 bits, never negative)
   std::int64_t archiveBytes = 0;
   std::int64_t milliseconds = 0;
   std::int64_t memoryPeak = 0;   // peak of the counted model memory, bytes
@@ -175,5 +181,13 @@ Status decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_
 // the end of input, even after characters: a last line without a line feed
 // is not used.
 std::optional<std::string> readNameLine(std::FILE* input);
+
+// The library's version ("0.1.0").
+const char* versionText();
+
+// A fingerprint of the built-in dictionary: the 64-bit XXH64 hash (seed 0)
+// of its bytes in file order. Archives made with different built-in
+// dictionaries do not restore each other's text files.
+std::uint64_t builtInDictionaryFingerprint();
 
 }  // namespace lomix

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "archive/archive_container.h"
+#include "archive/archive_selection.h"
 #include "archive/dictionary_file.h"
 #include "archive/extract_entry.h"
 #include "archive/line_reader.h"
@@ -40,23 +41,25 @@ bool nameHasLineBreak(const std::string& name) {
 }
 
 // The text part of a new archive: header, list in key order, byte 26.
+// `sources` receives the file read for each list line, in list order.
 Status writeArchiveList(const std::vector<std::string>& names, const Options& options, std::FILE* archive,
-                        WrtState& wrt) {
+                        WrtState& wrt, std::vector<std::string>& sources) {
   Observer* const observer = options.observer;
   const std::string header = headerLine(static_cast<char>('0' + options.level));
   std::fputs(header.c_str(), archive);
 
-  std::multimap<std::int32_t, std::string> ordered;  // equal keys keep insertion order
-  for (const std::string& name : names) {
+  std::multimap<std::int32_t, std::size_t> ordered;  // equal keys keep insertion order
+  for (std::size_t i = 0; i < names.size(); ++i) {
     int kind = 0;
-    selectTransform(name.c_str(), nullptr, wrt, kind);
-    ordered.emplace(orderKey(kind, wrt), name);
+    selectTransform(sourcePath(options, names, i).c_str(), nullptr, wrt, kind);
+    ordered.emplace(orderKey(kind, wrt), i);
   }
 
   long long total = 0;  // 64 bits: the limit is checked before anything wraps
   for (const auto& entry : ordered) {
-    const std::string& name = entry.second;
-    if (nameHasLineBreak(name)) {
+    const std::string& name = sourcePath(options, names, entry.second);
+    const std::string& storedName = names[entry.second];
+    if (nameHasLineBreak(storedName)) {
       reportNotice(observer, NoticeCode::NameHasLineBreak, name);
       continue;
     }
@@ -80,21 +83,23 @@ Status writeArchiveList(const std::vector<std::string>& names, const Options& op
       std::fputs(kOverLimitLine, archive);
       return Status::SizeLimit;
     }
-    const std::string line = listLine(size, name);
+    const std::string line = listLine(size, storedName);
     if (!listLineReadsBack(line.substr(0, line.size() - 2))) {
       reportNotice(observer, NoticeCode::NameTooLongForList, name);
       continue;
     }
     total += size;
     std::fputs(line.c_str(), archive);
+    sources.push_back(name);
   }
   std::fputc(kEndOfList, archive);
   return Status::Ok;
 }
 
 // Both modes after the text part: the list walked in step with the stream.
+// `sources` (create): the file to read for each list line, in list order.
 Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Options& options, WrtState& wrt,
-                   Summary& summary) {
+                   Summary& summary, const std::vector<std::string>& sources = {}) {
   Observer* const observer = options.observer;
   FilePtr archive(std::fopen(archiveName.c_str(), mode == ArchiveMode::Decompress ? "rb" : "r+b"));
   if (!archive) {
@@ -124,8 +129,11 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
   }
   ArithmeticCoder coder(mode, a, level, model.get());
   long streamPosition = std::ftell(a);
-  std::int32_t total = 0;
+  std::int32_t total = 0;       // the list's 32-bit running total, which ends the walk when negative
+  std::int64_t walkedBytes = 0;  // the sizes of the files walked (never negative)
   bool allRestored = true;
+  const NameSelection selection(options.selectedNames);
+  std::size_t fileIndex = 0;
 
   for (;;) {
     std::fseek(a, listPosition, SEEK_SET);
@@ -133,8 +141,10 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
     if (!line) break;
     const ListEntry entry = parseListLine(*line);
     total = addWrapping(total, entry.size);
-    if (observer) observer->fileBegin(entry.name, entry.size);
+    const bool selected = mode == ArchiveMode::Compress || selection.selects(entry.name);
+    if (observer && selected) observer->fileBegin(entry.name, entry.size);
     if (entry.size < 0 || total < 0) break;
+    walkedBytes += entry.size;
     listPosition = std::ftell(a);
     std::fseek(a, streamPosition, SEEK_SET);
 
@@ -142,18 +152,20 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
     report.name = entry.name;
     report.size = entry.size;
     if (mode == ArchiveMode::Compress) {
-      platform::RegularFile input = platform::openRegularFile(entry.name);
+      const std::string& path = fileIndex < sources.size() ? sources[fileIndex] : entry.name;
+      ++fileIndex;
+      platform::RegularFile input = platform::openRegularFile(path);
       if (input.status != platform::RegularFileStatus::Opened) {
         if (input.status == platform::RegularFileStatus::NotRegular) {
-          reportNotice(observer, NoticeCode::NotRegularFile, entry.name);
+          reportNotice(observer, NoticeCode::NotRegularFile, path);
         } else {
-          reportSystemError(observer, NoticeCode::SystemError, entry.name, errno);
+          reportSystemError(observer, NoticeCode::SystemError, path, errno);
         }
         return Status::InputUnreadable;
       }
       FilePtr file(input.file);
       int kind = 0;
-      std::unique_ptr<Transform> transform = selectTransform(entry.name.c_str(), &coder, wrt, kind);
+      std::unique_ptr<Transform> transform = selectTransform(path.c_str(), &coder, wrt, kind);
       if (!options.wrtOnlyWhereSmaller) transform->keepOutput = nullptr;
       transform->compressFile(file.get(), entry.size, kind);
       report.outcome = FileOutcome::Stored;
@@ -163,9 +175,13 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
       int kind = coder.decodeByte();
       report.kind = kind;
       std::unique_ptr<Transform> transform = selectTransform(nullptr, &coder, wrt, kind);
-      if (!extractEntry(*transform, report)) allRestored = false;
+      if (!selected) {
+        skipUnselected(*transform, wrt, report);
+      } else if (!extractEntry(*transform, report)) {
+        allRestored = false;
+      }
     }
-    if (observer) observer->fileEnd(report);
+    if (observer && selected) observer->fileEnd(report);
     streamPosition = std::ftell(a);
   }
 
@@ -174,7 +190,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
   std::fseek(a, 0, SEEK_END);
   summary.finished = true;
   summary.archiveBytes = std::ftell(a);
-  summary.inputBytes = total;
+  summary.inputBytes = walkedBytes;
   summary.memoryPeak = model->memoryPeak();
   return allRestored ? Status::Ok : Status::FilesFailed;
 }
@@ -235,18 +251,20 @@ const char* statusText(Status status) {
 Status createArchive(const std::string& archive, const std::vector<std::string>& names, const Options& options,
                      Summary* summary) {
   if (options.level < 0 || options.level > kMaxLevel) return Status::BadArgument;
+  if (!options.sourcePaths.empty() && options.sourcePaths.size() != names.size()) return Status::BadArgument;
   return guarded(summary, [&](Summary& result) {
     std::unique_ptr<WrtState> wrt = makeWrtState(options);
+    std::vector<std::string> sources;
     {
       FilePtr file(std::fopen(archive.c_str(), "wb"));
       if (!file) {
         reportSystemError(options.observer, NoticeCode::SystemError, archive, errno);
         return Status::ArchiveNotCreated;
       }
-      const Status listed = writeArchiveList(names, options, file.get(), *wrt);
+      const Status listed = writeArchiveList(names, options, file.get(), *wrt, sources);
       if (listed != Status::Ok) return listed;
     }
-    return walkArchive(archive, ArchiveMode::Compress, options, *wrt, result);
+    return walkArchive(archive, ArchiveMode::Compress, options, *wrt, result, sources);
   });
 }
 

@@ -40,6 +40,38 @@ struct RunOptions {
   // code smaller than the file (transform/kind_choice.h); false codes every
   // verified stream, as the WRT reference archives were made.
   bool wrtOnlyWhereSmaller = true;
+
+  // The rules of the program's command line. Their defaults keep the run
+  // above exactly; the command line sets them all.
+  enum class Mode { Auto, Create, Extract };
+  // Auto: extract when the archive can be opened, otherwise create. Create:
+  // an existing archive (even a dangling symbolic link) is an error unless
+  // `replace`. Extract: never creates.
+  Mode mode = Mode::Auto;
+  bool replace = false;
+  // Extract: the names given select the files (a name selects that stored
+  // name and every stored name below it as a directory); a name that selects
+  // nothing is reported and makes the exit code 1. Otherwise names given
+  // with an existing archive are not used ("No more files to extract").
+  bool namesSelect = false;
+  // Create: directories recursed, names made restorable (see input_names.h);
+  // an archive with no file to store is not written ("no files to archive").
+  bool userNames = false;
+  // Work in this directory: the files to store are read, and extracted
+  // files written, below it. The archive name and the dictionaries stay
+  // relative to the directory the run started in.
+  std::string directory;
+  bool quiet = false;
+  bool verbose = false;
+  // Progress on standard error (the command line asks for it when that is a
+  // terminal).
+  bool progress = false;
+  // The names prompt only when the source of names is a terminal.
+  bool promptOnTerminalOnly = false;
+  // Exit code 1 also when a file was left out, skipped, failed or differs.
+  bool strictExitCode = false;
+  // After an extraction, a line that says what it did (counts per outcome).
+  bool tally = false;
 };
 
 // Runs the archiver once. Returns the exit code: 0 after a normal end; 1 after
@@ -47,6 +79,14 @@ struct RunOptions {
 // lomix file, incomplete archive, a listed file unreadable while creating,
 // sizes of 2 GB or more, "Out of memory") and after an extraction in which a
 // file could not be restored.
+// With strictExitCode, 1 also when any file was left out, skipped, failed or
+// differs, or a given name is not in the archive.
 int runArchive(const RunOptions& options);
+
+// True when a name given after an archive selects the stored name: the same
+// name, or a directory the stored name lies below ("d" and "d/" select
+// "d/a"); a leading '/' of the given name matches a name stored without it
+// (as a new archive stores "/etc/hosts").
+bool nameSelects(const std::string& given, const std::string& stored);
 
 }  // namespace lomix::cli

@@ -25,9 +25,72 @@ std::string format(const char* pattern, ...) {
   return text;
 }
 
-std::string nameProblem(const std::string& name, const char* problem) { return name + ": " + problem + "\n"; }
+std::string nameProblem(const std::string& name, const char* problem) {
+  return escapeName(name) + ": " + problem + "\n";
+}
+
+// Length of the UTF-8 sequence at text[i] that stands for a printable
+// character (not a C1 control), or 0.
+std::size_t printableUtf8Length(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t n;
+  std::uint32_t code;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    n = 2, code = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    n = 3, code = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    n = 4, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3f);
+  }
+  const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  if (code <= 0x9f) return 0;  // C1 controls (U+0080..U+009F)
+  return n;
+}
 
 }  // namespace
+
+std::string escapeName(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      const std::size_t n = printableUtf8Length(name, i);
+      if (n > 0) {
+        out.append(name, i, n);
+        i += n;
+        continue;
+      }
+    }
+    ++i;
+    switch (c) {
+      case '\\': out += "\\\\"; continue;
+      case '\a': out += "\\a"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\v': out += "\\v"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\r': out += "\\r"; continue;
+      default: break;
+    }
+    if (c < 0x20 || c >= 0x7f) {
+      out += format("\\%03o", static_cast<unsigned>(c));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
 
 bool noticeGoesToStandardError(NoticeCode code) {
   switch (code) {
@@ -50,11 +113,12 @@ bool noticeGoesToStandardError(NoticeCode code) {
 }
 
 std::string noticeText(const Notice& n) {
-  const char* name = n.name.c_str();
+  const std::string shown = escapeName(n.name);
+  const char* name = shown.c_str();
   switch (n.code) {
     case NoticeCode::SystemError:
     case NoticeCode::TemporaryFileFailed:
-      return n.name + ": " + platform::errorText(n.error) + "\n";
+      return shown + ": " + platform::errorText(n.error) + "\n";
     case NoticeCode::NameHasLineBreak:
       return nameProblem(n.name, "name holds a line break or the byte 26, left out");
     case NoticeCode::NotRegularFileLeftOut:
@@ -96,12 +160,15 @@ std::string noticeText(const Notice& n) {
       return format("Bad charset %d in the WRT header\n", static_cast<int>(n.a));
     case NoticeCode::WrtCorrupted:
       return "File is corrupted!\n";
+    // The text coding did not give the file back exactly, so it is stored as
+    // it is (the console says nothing of it for an empty file).
     case NoticeCode::VerifyMismatch:
-      return format("filter %d failed at %d: %d -> %d, skipping\n", static_cast<int>(n.a), static_cast<int>(n.b),
-                    static_cast<int>(n.c), static_cast<int>(n.d));
+      if (n.d < 0) {
+        return format("(stored without text coding: it restored only %lld bytes) ", static_cast<long long>(n.b));
+      }
+      return format("(stored without text coding: byte %lld did not restore) ", static_cast<long long>(n.b));
     case NoticeCode::VerifyLength:
-      return format("filter %d reads %d/%d bytes, skipping\n", static_cast<int>(n.a), static_cast<int>(n.b),
-                    static_cast<int>(n.c));
+      return "(stored without text coding: not all of the coded text was used) ";
     case NoticeCode::TextCoded:
       return format("-> %d (text) ", static_cast<int>(n.a));
   }
@@ -109,7 +176,7 @@ std::string noticeText(const Notice& n) {
 }
 
 std::string fileBeginText(const std::string& name, std::int64_t size) {
-  return format("%ld\t%s: ", static_cast<long>(size), name.c_str());
+  return format("%lld\t%s: ", static_cast<long long>(size), escapeName(name).c_str());
 }
 
 std::string fileEndText(const FileReport& r) {
@@ -121,7 +188,10 @@ std::string fileEndText(const FileReport& r) {
     case FileOutcome::Identical:
       return "identical  \n";
     case FileOutcome::Differs:
-      return format("differ at %d: file=%d archive=%d\n", static_cast<int>(r.differAt), r.fileByte, r.archiveByte);
+      if (r.fileByte < 0) return "file is shorter\n";
+      if (r.archiveByte < 0) return format("differ at %lld: stored data end\n", static_cast<long long>(r.differAt));
+      return format("differ at %lld: file=%d archive=%d\n", static_cast<long long>(r.differAt), r.fileByte,
+                    r.archiveByte);
     case FileOutcome::Longer:
       return "file is longer\n";
     case FileOutcome::Skipped:
@@ -133,15 +203,16 @@ std::string fileEndText(const FileReport& r) {
 }
 
 std::string summaryText(const Summary& s, bool extracting) {
-  const long archiveSize = static_cast<long>(s.archiveBytes);
-  const long inputSize = static_cast<long>(s.inputBytes);
-  std::string text = extracting ? format("%ld -> %ld", archiveSize, inputSize)
-                                : format("%ld -> %ld", inputSize, archiveSize);
+  const long long archiveSize = s.archiveBytes;
+  const long long inputSize = s.inputBytes;
+  std::string text = extracting ? format("%lld -> %lld", archiveSize, inputSize)
+                                : format("%lld -> %lld", inputSize, archiveSize);
   if (archiveSize > 0 && inputSize > 0 && s.milliseconds > 0) {
-    text += format(" (%1.4f bpc) in %1.2f sec (%1.3f KB/sec), %d Kb", archiveSize * 8.0 / inputSize,
+    text += format(" (%1.4f bpc) in %1.2f sec (%1.3f KB/sec), %lld Kb",
+                   static_cast<double>(archiveSize) * 8.0 / static_cast<double>(inputSize),
                    static_cast<double>(s.milliseconds) * 0.001,
                    static_cast<double>(inputSize) / static_cast<double>(s.milliseconds),
-                   static_cast<int>(s.memoryPeak / 1024));
+                   static_cast<long long>(s.memoryPeak / 1024));
   }
   return text;
 }
@@ -151,29 +222,134 @@ std::string statusLine(Status status) {
   return std::string();
 }
 
-std::string progressText(std::int64_t done) {
-  return format("%10d \b\b\b\b\b\b\b\b\b\b\b", static_cast<int>(done));
-}
-
 std::string badOptionText(char option) { return format("Bad option -%c (use -0 to -9)\n", option); }
 
 std::string usageText() {
   return "lomix archiver\n"
          "\n"
          "To compress:\n"
-         "  lomix -level archive files... (archive will be created)\n"
-         "or (Windows):\n"
-         "  dir/b | lomix archive  (file names read from input)\n"
+         "  lomix -level archive files...  (archive will be created; a directory\n"
+         "                                  stores the regular files below it)\n"
+         "  find dir -type f | lomix -level archive  (file names read from input)\n"
+         "  lomix archive files...  (the same at the default level, if archive does not exist)\n"
+         "  -f  replace an existing archive (otherwise: archive exists)\n"
          "\n"
-         "level: -0 = store, -1 -2 -3 = faster (uses 21, 28, 42 MB)\n"
-         "-4 -5 -6 -7 -8 = smaller (uses 120, 225, 450, 900, 1800 MB)\n"
+         "level: -0 = store, -1 -2 -3 = faster (uses 0.5, 35, 41, 52 MiB)\n"
+         "-4 -5 -6 -7 -8 -9 = smaller (uses 142, 253, 475, 919, 1807, 3583 MiB)\n"
          "level -" + std::to_string(kDefaultLevel) + " is default\n"
          "\n"
          "To extract or compare:\n"
-         "  lomix archive  (extracts to stored names)\n"
+         "  lomix archive [names...]     (extracts to stored names, compares existing files)\n"
+         "  lomix -x archive [names...]  (the same, never creates)\n"
+         "  -C dir  extract below dir\n"
          "\n"
-         "To view contents: more < archive\n"
+         "To view contents: lomix -l archive\n"
+         "\n"
+         "To compress a stream (as xz and zstd):\n"
+         "  lomix -c [-level] [file] > file.lmx     lomix -d < file.lmx > file\n"
+         "  tar -I 'lomix -c' -cf dir.tar.lmx dir   tar -I 'lomix -c' -xf dir.tar.lmx\n"
+         "\n"
+         "-q quiet (errors only), -v verbose, -- ends the options,\n"
+         "-h or --help this text, --version the version and the dictionary's fingerprint\n"
          "\n";
+}
+
+std::string versionLine(const std::string& version, std::uint64_t fingerprint) {
+  return format("lomix %s, built-in dictionary xxh64:%016llx\n", version.c_str(),
+                static_cast<unsigned long long>(fingerprint));
+}
+
+std::string badOptionText(const std::string& option, const char* why) {
+  return format("Bad option %s (%s)\n", escapeName(option).c_str(), why);
+}
+
+std::string archiveExistsText(const std::string& archive) {
+  return escapeName(archive) + ": archive exists (-f replaces it)\n";
+}
+
+std::string notInArchiveText(const std::string& name) { return escapeName(name) + ": not in the archive\n"; }
+
+std::string leadingSlashText() { return "Removing leading '/' from names\n"; }
+
+std::string dotDotNameText(const std::string& name) {
+  return nameProblem(name, "name with a '..' component cannot be restored, left out");
+}
+
+std::string isTheArchiveText(const std::string& name) { return nameProblem(name, "is the archive, left out"); }
+
+std::string notFollowedText(const std::string& name) {
+  return nameProblem(name, "symbolic link below a directory, not followed");
+}
+
+std::string notStoredBelowText(const std::string& name) {
+  return nameProblem(name, "not a regular file, not stored");
+}
+
+std::string systemErrorText(const std::string& name, int error) {
+  return escapeName(name) + ": " + platform::errorText(error) + "\n";
+}
+
+std::string tallyText(const std::string& archive, const Tally& t) {
+  std::string text = escapeName(archive) + ":";
+  const struct {
+    int count;
+    const char* word;
+  } parts[] = {{t.extracted, "extracted"}, {t.identical, "identical"}, {t.differ, "differ"},
+               {t.skipped, "skipped"},     {t.failed, "failed"},       {t.missing, "not in the archive"}};
+  const char* separator = " ";
+  for (const auto& part : parts) {
+    if (part.count == 0) continue;
+    text += format("%s%d %s", separator, part.count, part.word);
+    separator = ", ";
+  }
+  if (*separator == ' ') text += " no files";
+  return text + "\n";
+}
+
+std::string progressLine(std::int64_t done, std::int64_t total, std::int64_t milliseconds) {
+  const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+  const double perSecond = milliseconds > 0 ? static_cast<double>(done) * 1000.0 / milliseconds : 0.0;
+  const char* unit = "KiB";
+  double shown = perSecond / 1024.0;
+  if (shown >= 1024.0) shown /= 1024.0, unit = "MiB";
+  return format("\r%3d%%  %.1f %s/s  ", percent > 100 ? 100 : percent, shown, unit);
+}
+
+std::string progressClear() { return "\r                          \r"; }
+
+std::string listingHeader(const std::string& archive, int level, std::size_t files, std::int64_t bytes) {
+  // TODO(integration): whether the archive carries checksums, once the
+  // archive listing reports it.
+  return format("%s: level %d, %zu file%s, %lld bytes\n", escapeName(archive).c_str(), level, files,
+                files == 1 ? "" : "s", static_cast<long long>(bytes));
+}
+
+std::string listingLine(const std::string& name, std::int64_t size) {
+  return format("%12lld  %s\n", static_cast<long long>(size), escapeName(name).c_str());
+}
+
+std::string notSeekableArchiveText(const std::string& archive) {
+  return escapeName(archive) + ": not a regular file (lomix -d reads an archive from a pipe)\n";
+}
+
+std::string creatingText(const std::string& archive, char levelChar) {
+  return format("Creating %s at level %c\n", escapeName(archive).c_str(), levelChar);
+}
+
+std::string extractingText(const std::string& archive) {
+  return format("Extracting %s (files that exist are compared)\n", escapeName(archive).c_str());
+}
+
+std::string noFilesText() { return "no files to archive\n"; }
+
+std::string testNotAvailableText() { return "test mode is not available yet\n"; }
+
+std::string terminalOutputText() { return "Compressed data cannot be written to a terminal (use -c ... > file)\n"; }
+
+std::string terminalInputText() { return "Compressed data cannot be read from a terminal (use -d < file)\n"; }
+
+std::string streamFileCountText(const std::string& archive, std::size_t files) {
+  return format("%s: holds %zu files, a stream holds one (use lomix -x)\n", escapeName(archive).c_str(), files);
 }
 
 }  // namespace lomix::cli

@@ -226,8 +226,9 @@ TEST_F(ArchiveFlowTest, NamesThatCannotBeStoredAreLeftOut) {
       "missing: No such file or directory\n",
       "adir: not a regular file, left out\n",
       "afifo: not a regular file, left out\n",
-      "line\nbreak: name holds a line break or the byte 26, left out\n",
-      "carriage\rreturn: name holds a line break or the byte 26, left out\n",
+      // Names are shown with control bytes escaped.
+      "line\\nbreak: name holds a line break or the byte 26, left out\n",
+      "carriage\\rreturn: name holds a line break or the byte 26, left out\n",
       tooLong + ": name too long for the archive list, left out\n",
   };
   std::size_t length = 0;
@@ -326,7 +327,8 @@ TEST_F(ArchiveFlowTest, ANegativeSizeEndsTheWalk) {
   writeFile(target.file("n.lmx"), std::string("lomix -0\r\n-5\tneg\r\n1\ty\r\n\x1a\0y", 27));
   const RunResult r = runIn(target.path(), extract("n.lmx"));
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, "-5\tneg: 27 -> -5\n");
+  // The statistics count only the files walked: never a negative total.
+  EXPECT_EQ(r.out, "-5\tneg: 27 -> 0\n");
   EXPECT_FALSE(fs::exists(target.file("y")));
 }
 

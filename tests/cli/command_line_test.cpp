@@ -23,18 +23,29 @@ const char kUsage[] =
     "lomix archiver\n"
     "\n"
     "To compress:\n"
-    "  lomix -level archive files... (archive will be created)\n"
-    "or (Windows):\n"
-    "  dir/b | lomix archive  (file names read from input)\n"
+    "  lomix -level archive files...  (archive will be created; a directory\n"
+    "                                  stores the regular files below it)\n"
+    "  find dir -type f | lomix -level archive  (file names read from input)\n"
+    "  lomix archive files...  (the same at the default level, if archive does not exist)\n"
+    "  -f  replace an existing archive (otherwise: archive exists)\n"
     "\n"
-    "level: -0 = store, -1 -2 -3 = faster (uses 21, 28, 42 MB)\n"
-    "-4 -5 -6 -7 -8 = smaller (uses 120, 225, 450, 900, 1800 MB)\n"
+    "level: -0 = store, -1 -2 -3 = faster (uses 0.5, 35, 41, 52 MiB)\n"
+    "-4 -5 -6 -7 -8 -9 = smaller (uses 142, 253, 475, 919, 1807, 3583 MiB)\n"
     "level -4 is default\n"
     "\n"
     "To extract or compare:\n"
-    "  lomix archive  (extracts to stored names)\n"
+    "  lomix archive [names...]     (extracts to stored names, compares existing files)\n"
+    "  lomix -x archive [names...]  (the same, never creates)\n"
+    "  -C dir  extract below dir\n"
     "\n"
-    "To view contents: more < archive\n"
+    "To view contents: lomix -l archive\n"
+    "\n"
+    "To compress a stream (as xz and zstd):\n"
+    "  lomix -c [-level] [file] > file.lmx     lomix -d < file.lmx > file\n"
+    "  tar -I 'lomix -c' -cf dir.tar.lmx dir   tar -I 'lomix -c' -xf dir.tar.lmx\n"
+    "\n"
+    "-q quiet (errors only), -v verbose, -- ends the options,\n"
+    "-h or --help this text, --version the version and the dictionary's fingerprint\n"
     "\n";
 
 std::string lomix(const std::string& arguments) { return "'" + test::lomixBinary() + "' " + arguments; }
@@ -50,9 +61,20 @@ TEST(CommandLine, UsageAndOptionErrorsWriteNoDictionary) {
       {"no arguments", "", 0, kUsage, ""},
       {"level option only", "-5", 1, kUsage, ""},
       {"minus sign alone", "- a.lmx", 1, "", "Bad option -  (use -0 to -9)\n"},
-      {"letter", "-x a.lmx", 1, "", "Bad option -x (use -0 to -9)\n"},
+      {"letter", "-z a.lmx", 1, "", "Bad option -z (use -0 to -9)\n"},
+      {"letter after a known one", "-xz a.lmx", 1, "", "Bad option -z (use -0 to -9)\n"},
       {"letter before a digit", "-a5 a.lmx", 1, "", "Bad option -a (use -0 to -9)\n"},
-      {"second minus", "-- a.lmx", 1, "", "Bad option -- (use -0 to -9)\n"},
+      {"long option", "--level a.lmx", 1, "", "Bad option --level (use -0 to -9, or --help)\n"},
+      {"two digits", "-10 a.lmx", 1, "", "Bad option -10 (use -0 to -9)\n"},
+      {"two equal digits", "-44 a.lmx", 1, "", "Bad option -44 (use -0 to -9)\n"},
+      {"two level options", "-4 -6 a.lmx f", 1, "", "Bad option -6 (one level option at most)\n"},
+      {"two levels in one", "-4c6 a.lmx", 1, "", "Bad option -6 (one level option at most)\n"},
+      {"-C at the end", "-C", 1, "", "Bad option -C (needs a directory)\n"},
+      {"two modes", "-l -x a.lmx", 1, "", "Bad option -l (use one of -l, -t, -x, -c and -d)\n"},
+      {"-C with a stream", "-c -C d", 1, "", "Bad option -C (does not go with -c or -d)\n"},
+      {"-h", "-h", 0, kUsage, ""},
+      {"--help after options", "-6 -q --help a.lmx", 0, kUsage, ""},
+      {"options only", "-q -v", 1, kUsage, ""},
       {"control character", "\"$(printf '\\055\\001')\" a.lmx", 1, "", "Bad option -  (use -0 to -9)\n"},
       {"byte above 127", "\"$(printf '\\055\\351')\" a.lmx", 1, "", "Bad option -  (use -0 to -9)\n"},
   };
@@ -71,7 +93,7 @@ TEST(CommandLine, OptionDigitSetsTheHeaderLevel) {
   const struct {
     const char* option;
     const char* header;
-  } cases[] = {{"-3x", "lomix -3\r\n"}, {"-0", "lomix -0\r\n"}, {"", "lomix -4\r\n"}};
+  } cases[] = {{"-q3", "lomix -3\r\n"}, {"-0", "lomix -0\r\n"}, {"-3 --", "lomix -3\r\n"}, {"", "lomix -4\r\n"}};
   for (const auto& c : cases) {
     TempDir dir;
     writeFile(dir.file("m"), "MZ");
@@ -87,6 +109,7 @@ TEST(CommandLine, OptionDigitSetsTheHeaderLevel) {
 TEST(CommandLine, ErrorExitCodes) {
   TempDir dir;
   writeFile(dir.file("bad.lmx"), "not an archive\r\n");
+  writeFile(dir.file("x"), "MZ");
   writeFile(dir.file("cut.lmx"), "lomix -0\r\n5\tx\r\n");
   const struct {
     const char* label;
@@ -110,7 +133,8 @@ TEST(CommandLine, NamesOnStandardInput) {
   writeFile(dir.file("m2"), "MZ22");
   const CommandResult r = runCommand(lomix("-0 a.lmx"), dir.path(), "m1\nm2");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.substr(0, 57), "Enter names of files to compress, followed by blank line\n");
+  // Standard input is not a terminal: no prompt.
+  EXPECT_EQ(r.out.substr(0, 10), "3\tm1:  -> ");
   const auto bytes = readFile(dir.file("a.lmx"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("lomix -0\r\n3\tm1\r\n\x1a\x02MZ1"));
 }
@@ -132,10 +156,14 @@ TEST(CommandLine, DirectoryTreeFromFindRestoresElsewhere) {
     EXPECT_EQ(readFile(work.file(std::string("out/") + name)), readFile(work.file(std::string("src/") + name)))
         << name;
   }
-  const CommandResult again = runCommand(lomix("../t.lmx extra"), work.file("out"));
-  EXPECT_EQ(again.exitCode, 0);
-  EXPECT_NE(again.out.find("No more files to extract\n"), std::string::npos);
-  EXPECT_EQ(again.out.find("extracted"), std::string::npos);
+  // Names after an existing archive select what is extracted or compared.
+  const CommandResult again = runCommand(lomix("../t.lmx tree/a extra"), work.file("out"));
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "extra: not in the archive\n");
+  EXPECT_NE(again.out.find("tree/a/b/bin: identical  \n"), std::string::npos);
+  EXPECT_NE(again.out.find("tree/a/mz: identical  \n"), std::string::npos);
+  EXPECT_EQ(again.out.find("top.txt"), std::string::npos);
+  EXPECT_NE(again.out.find("../t.lmx: 2 identical, 1 not in the archive\n"), std::string::npos);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,5 +1,5 @@
-// The message table: each notice and file result in the exact words the
-// program has always printed.
+// The message table: each notice and file result in the words the program
+// prints.
 #include "cli/messages.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,10 @@ TEST(Messages, NoticeTextsAndStreams) {
       {notice(NoticeCode::SecondCharsetMismatch, "d", 4, 5),
        "Bad the second charset in d (the 4th and the 5th line length are different)\n", false},
       {notice(NoticeCode::WrtCorrupted, ""), "File is corrupted!\n", false},
-      {notice(NoticeCode::VerifyMismatch, "", 4, 1, 98, 99), "filter 4 failed at 1: 98 -> 99, skipping\n", false},
-      {notice(NoticeCode::VerifyLength, "", 4, 0, 13), "filter 4 reads 0/13 bytes, skipping\n", false},
+      {notice(NoticeCode::VerifyMismatch, "", 4, 1, 98, 99), "(stored without text coding: byte 1 did not restore) ",
+       false},
+      {notice(NoticeCode::VerifyLength, "", 4, 0, 13),
+       "(stored without text coding: not all of the coded text was used) ", false},
       {notice(NoticeCode::TextCoded, "", 24056), "-> 24056 (text) ", false},
   };
   for (const auto& c : cases) {
@@ -61,7 +63,9 @@ TEST(Messages, FileLinesAndStatistics) {
   differs.archiveByte = 99;
   EXPECT_EQ(fileBeginText("t.txt", 40000), "40000\tt.txt: ");
   EXPECT_EQ(fileEndText(stored), " ->   12   \n");
-  EXPECT_EQ(fileEndText(differs), "differ at 2: file=-1 archive=99\n");
+  EXPECT_EQ(fileEndText(differs), "file is shorter\n");
+  differs.fileByte = 100;
+  EXPECT_EQ(fileEndText(differs), "differ at 2: file=100 archive=99\n");
   Summary s;
   s.inputBytes = 60000;
   s.archiveBytes = 16737;

@@ -3,6 +3,7 @@
 // line reports the counted memory peak in Kb.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,20 @@ TEST(ProgramLevels, SeveralFilesRestoreExactly) {
   }
 }
 
+// The program writes no archive without files (the archiver itself makes the
+// 12-byte archive of no files: tests/cli/archive_run_test.cpp); one of 12
+// bytes, with its one flush byte, reads back as empty at every coded level.
 TEST(ProgramLevels, EmptyArchiveIsTwelveBytes) {
   for (int level = 1; level <= 3; ++level) {
     test::TempDir dir;
     const test::CommandResult made = test::runCommand(lomix("-" + std::to_string(level) + " e.lmx"), dir.path(), "\n");
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::vector<std::uint8_t> bytes = test::readFile(dir.file("e.lmx"));
-    ASSERT_EQ(bytes.size(), 12u) << level;
-    EXPECT_EQ(bytes[10], 26);
-    EXPECT_EQ(bytes[11], 0);
+    EXPECT_EQ(made.exitCode, 1) << level;
+    EXPECT_EQ(made.err, "no files to archive\n") << level;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("e.lmx"))) << level;
+    test::writeFile(dir.file("e.lmx"), std::string("lomix -") + std::to_string(level) + std::string("\r\n\x1a\0", 4));
+    const test::CommandResult read = test::runCommand(lomix("-x e.lmx"), dir.path());
+    EXPECT_EQ(read.exitCode, 0) << level << read.err;
+    EXPECT_EQ(read.out.substr(read.out.find('\n') + 1), "12 -> 0\n") << level;
   }
 }
 

@@ -28,11 +28,13 @@ cd "$scratch/out"
 "$lomix" "$scratch/a.lmx" >"$scratch/extract.log"
 cmp "$scratch/src/docs/alice.txt" docs/alice.txt
 cmp "$scratch/src/fields.c" fields.c
-[ "$(grep -c 'extracted' "$scratch/extract.log")" = 2 ]
+[ "$(grep -c ': extracted' "$scratch/extract.log")" = 2 ]
+grep -q 'a.lmx: 2 extracted$' "$scratch/extract.log"
 
 cd "$scratch/src"
 "$lomix" "$scratch/a.lmx" >"$scratch/compare.log"
-[ "$(grep -c 'identical' "$scratch/compare.log")" = 2 ]
+[ "$(grep -c ': identical' "$scratch/compare.log")" = 2 ]
+grep -q 'a.lmx: 2 identical$' "$scratch/compare.log"
 
 # The library: header, static library, pkg-config file and CMake package.
 test -f "$prefix/include/lomix/lomix.h"

@@ -12,8 +12,15 @@
 
 namespace lomix::test {
 
+// The console, with each progress event shown as "<done>" on standard output
+// (the program shows progress only on a terminal's standard error).
+class ShownConsole : public cli::ConsoleObserver {
+ public:
+  void progress(std::int64_t done) override { std::printf("<%lld>", static_cast<long long>(done)); }
+};
+
 inline cli::ConsoleObserver& console() {
-  static cli::ConsoleObserver observer;
+  static ShownConsole observer;
   return observer;
 }
 

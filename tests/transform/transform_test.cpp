@@ -53,11 +53,7 @@ struct Writing {
   ArithmeticCoder coder;
 };
 
-std::string progress(int i) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%10d ", i);
-  return std::string(buffer) + std::string(11, '\b');
-}
+std::string progress(int i) { return "<" + std::to_string(i) + ">"; }
 
 TEST(CompareFile, ReportsIdentityOrTheFirstDifference) {
   const struct {
@@ -69,7 +65,7 @@ TEST(CompareFile, ReportsIdentityOrTheFirstDifference) {
       {"same bytes", "abc", "abc", "identical  \n"},
       {"one byte differs", "abc", "abd", "differ at 2: file=100 archive=99\n"},
       {"existing is longer", "abc", "abcd", "file is longer\n"},
-      {"existing is shorter", "abc", "ab", "differ at 2: file=-1 archive=99\n"},
+      {"existing is shorter", "abc", "ab", "file is shorter\n"},
       {"both empty", "", "", "identical  \n"},
       {"empty stored, non-empty existing", "", "x", "file is longer\n"},
       {"several differences: only the first", "abcdef", "xbcdeg", "differ at 0: file=120 archive=97\n"},
@@ -240,11 +236,11 @@ TEST(CompressFile, VerificationAcceptsOrFallsBackToKindZero) {
     Bytes stream;
   } cases[] = {
       {"restores exactly", XorTransform::kNone, "-> 5 (text) ", 4, {4, '#', 'A', 'B', 'C', 'D'}},
-      {"a wrong byte", XorTransform::kWrongByte, "filter 4 failed at 1: 98 -> 99, skipping\n", 0,
+      {"a wrong byte", XorTransform::kWrongByte, "(stored without text coding: byte 1 did not restore) ", 0,
        {0, 'a', 'b', 'c', 'd'}},
-      {"data left unread", XorTransform::kTrailingByte, "filter 4 reads 5/6 bytes, skipping\n", 0,
+      {"data left unread", XorTransform::kTrailingByte, "(stored without text coding: not all of the coded text was used) ", 0,
        {0, 'a', 'b', 'c', 'd'}},
-      {"data missing", XorTransform::kMissingByte, "filter 4 failed at 3: 100 -> -1, skipping\n", 0,
+      {"data missing", XorTransform::kMissingByte, "(stored without text coding: it restored only 3 bytes) ", 0,
        {0, 'a', 'b', 'c', 'd'}},
   };
   for (const auto& c : cases) {
@@ -295,7 +291,7 @@ TEST(CompressFile, KeepOutputDecidesAfterVerification) {
       {"kept", XorTransform::kNone, true, 1, "-> 5 (text) ", 4, {4, '#', 'A', 'B', 'C', 'D'}},
       {"declined: the file as it is, silently", XorTransform::kNone, false, 1, "", 0, {0, 'a', 'b', 'c', 'd'}},
       {"not asked when verification fails", XorTransform::kWrongByte, true, 0,
-       "filter 4 failed at 1: 98 -> 99, skipping\n", 0, {0, 'a', 'b', 'c', 'd'}},
+       "(stored without text coding: byte 1 did not restore) ", 0, {0, 'a', 'b', 'c', 'd'}},
   };
   for (const auto& c : cases) {
     keepCall = KeepCall{};
@@ -333,7 +329,6 @@ TEST(ShowProgress, OnlyPositiveMultiplesOf16384) {
     reportProgress(&test::console(), c.i);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.i;
   }
-  EXPECT_EQ(progress(16384).size(), 22u);  // 11 columns, then 11 backspaces
 }
 
 }  // namespace

@@ -97,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
     Verification, WrtFallbackTest,
     testing::Values(
         FallbackCase{"CapitalsUpToTheWordLimit", dictionaryText(std::string(1023, 'A') + "b "), false,
-                     "filter 4 failed at 1023: 98 -> 66, skipping\n"},
-        FallbackCase{"EmptyFile", "", false, "filter 4 reads 0/13 bytes, skipping\n"},
+                     "(stored without text coding: byte 1023 did not restore) "},
+        // Nothing is said of an empty file.
+        FallbackCase{"EmptyFile", "", false, "0\tfile.txt:  ->    1   \n"},
         FallbackCase{"DictionaryThatDoesNotLoad", dictionaryText("the "), true,
-                     "(the 2nd and the 3rd line length are different)\nfilter 4 failed at 0: 116 -> -1, "
-                     "skipping\n"}),
+                     "(the 2nd and the 3rd line length are different)\n"
+                     "(stored without text coding: it restored only 0 bytes) "}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
 
 // Any kind byte but 3 and 4 is read as plain bytes; 3 is read like 4.
@@ -169,7 +170,7 @@ TEST_F(WrtArchiveTest, CorruptedWordCodeFailsThatFileOnly) {
   // Comparing against the original reports the damaged file as differing.
   writeFile(target.file("one.txt"), readFile(source.file("one.txt")));
   const ArchiveRun compare = runArchiveIn(target.path(), "a.lmx", {}, '0', dictionaries);
-  EXPECT_NE(compare.out.find("one.txt: File is corrupted!\ndiffer at 0: file=84 archive=-1\n"),
+  EXPECT_NE(compare.out.find("one.txt: File is corrupted!\ndiffer at 0: stored data end\n"),
             std::string::npos)
       << compare.out;
   EXPECT_NE(compare.out.find("two.txt: identical  \n"), std::string::npos) << compare.out;
