@@ -50,11 +50,14 @@ std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* co
                                            int& currentKind) {
   if (name) detectKind(name, wrt, currentKind);
   if (!coder) return nullptr;
-  // ---- WRT TRANSFORM (kinds 3 and 4) ---------------------------------------
+  std::unique_ptr<Transform> transform;
   if (currentKind == kKindWrtPlain || currentKind == kKindWrtText)
-    return std::make_unique<WrtTransform>(coder, wrt);
-  // ---------------------------------------------------------------------------
-  return std::make_unique<PassThroughTransform>(coder, wrt.observer);
+    transform = std::make_unique<WrtTransform>(coder, wrt);
+  else
+    transform = std::make_unique<PassThroughTransform>(coder, wrt.observer);
+  // An extracted file may be a dictionary that a later file names.
+  transform->outputCreated = [&wrt](const std::string& created) { wrt.directoryListing.noteCreated(created); };
+  return transform;
 }
 
 }  // namespace lomix

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "lomix/lomix.h"
 
@@ -58,6 +60,10 @@ class Transform {
   // before its first decode). A transform that reads its data ahead takes no
   // more than a file of this size can need.
   int listedSize = -1;
+  // Called by extraction with the name of each output file it has created
+  // (may be empty): what keeps a listing of the directory for the whole run
+  // learns of the file without listing again.
+  std::function<void(const std::string&)> outputCreated;
 };
 
 // Leaves every byte unchanged.

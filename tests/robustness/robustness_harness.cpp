@@ -221,7 +221,8 @@ bool withinRunBounds(const ListSummary& summary) {
 }
 
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
-                              const std::vector<ExistingFile>& existing) {
+                              const std::vector<ExistingFile>& existing,
+                              const std::function<void(const std::string&)>& prepare) {
   ExtractOutcome outcome;
   const ListSummary summary = summarizeList(data, size);
   if (!withinRunBounds(summary)) return outcome;
@@ -237,6 +238,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
   const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
   if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
+  if (prepare) prepare(work);
 
   cli::RunOptions options;
   options.archive = archive;

@@ -75,10 +75,29 @@ void reportLongWord(const WrtState& state, const std::string& path) {
   reportNotice(state.observer, NoticeCode::WordTooLong, path);
 }
 
-std::FILE* openForLoad(const WrtState& state, const std::string& path) {
-  std::FILE* file = path.size() <= kMaxDictionaryPath ? openDictionaryFile(path) : nullptr;
-  if (!file) reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
+// Opens a dictionary for loading; null, after the notice, when it cannot be
+// opened or is larger than a dictionary may be.
+std::FILE* openForLoad(WrtState& state, const std::string& path) {
+  std::FILE* file =
+      path.size() <= kMaxDictionaryPath ? openDictionaryFile(path, &state.directoryListing) : nullptr;
+  if (!file) {
+    reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
+    return nullptr;
+  }
+  const long long size = platform::fileSize(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (size < 0 || size > kMaxDictionaryBytes) {
+    reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
+                 kMaxDictionaryLines);
+    std::fclose(file);
+    return nullptr;
+  }
   return file;
+}
+
+void reportTooManyLines(const WrtState& state, const std::string& path) {
+  reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
+               kMaxDictionaryLines);
 }
 
 }  // namespace
@@ -96,21 +115,23 @@ bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& pre
 }
 
 std::FILE* openRegular(const std::string& path) {
-  const platform::RegularFile opened = platform::openRegularFile(path);
+  const platform::RegularFile opened = platform::openRegularFile(path, platform::LastLink::Refuse);
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
 }
 
 std::string dictionaryBase(const WrtState& state) { return state.dictionaryDirectory + "./"; }
 
-std::FILE* openDictionaryFile(const std::string& path) {
+std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing) {
   if (path.find('\0') != std::string::npos) return nullptr;  // no file has such a name
   if (std::FILE* file = openRegular(path)) return file;
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return nullptr;
-  for (const std::string& entry : platform::listDirectory(directory, "*")) {
-    if (entry.size() == name.size() && startsWithIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
+  DirectoryListing once;
+  for (const std::string& entry : (listing ? *listing : once).namesLike(directory, name)) {
+    if (entry == name) continue;  // tried above
+    if (std::FILE* file = openRegular(directory + entry)) return file;
   }
   return nullptr;
 }
@@ -147,8 +168,24 @@ void skipLine(std::FILE* file) {
   }
 }
 
+namespace {
+
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
+              bool chooseCharset);
+
+}  // namespace
+
 bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath,
                       bool chooseCharset) {
+  const bool loaded = loadInto(state, mainPath, shortPath, chooseCharset);
+  state.noteDictionaryBytes();
+  return loaded;
+}
+
+namespace {
+
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
+              bool chooseCharset) {
   freeWords(state);
   std::fill(state.wordHashTable.begin(), state.wordHashTable.end(), 0);
   clearCharsetTables(state);
@@ -174,9 +211,6 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
 
   std::FILE* mainFile = openForLoad(state, *mainPath);
   if (!mainFile) return false;
-  std::fseek(mainFile, 0, SEEK_END);
-  const long mainSize = std::ftell(mainFile);
-  std::fseek(mainFile, 0, SEEK_SET);
 
   skipHeaderInteger(mainFile);
   skipLine(mainFile);
@@ -200,16 +234,12 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     return false;
   }
 
-  try {
-    state.wordStore.assign(2 * static_cast<std::size_t>(mainSize > 0 ? mainSize : 0), 0);
-  } catch (const std::bad_alloc&) {
-    buildCodeAlphabet(state);
-    std::fclose(mainFile);
-    return true;
-  }
+  // The word store grows with what is read (readWords), within the bounds.
+  state.wordStore.clear();
   state.wordCount = 1;
 
   std::size_t storePosition = 0;
+  int linesRead = 0;
   if (shortPath) {
     std::FILE* shortFile = openForLoad(state, *shortPath);
     if (!shortFile) {
@@ -225,10 +255,14 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
       ok = state.wordArraysAllocated;
     }
     if (ok) {
-      const ReadWordsResult read = readWords(state, shortFile, storePosition, state.maxWords);
+      const ReadWordsResult read = readWords(state, shortFile, storePosition, state.maxWords, kMaxDictionaryLines);
       storePosition = read.storePosition;
+      linesRead = read.lines;
       if (read.wordTooLong) {
         reportLongWord(state, *shortPath);
+        ok = false;
+      } else if (read.tooManyLines) {
+        reportTooManyLines(state, *shortPath);
         ok = false;
       }
     }
@@ -245,9 +279,13 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     }
   }
 
-  const ReadWordsResult read = readWords(state, mainFile, storePosition, state.maxWords);
-  if (read.wordTooLong) {
-    reportLongWord(state, *mainPath);
+  const ReadWordsResult read =
+      readWords(state, mainFile, storePosition, state.maxWords, kMaxDictionaryLines - linesRead);
+  if (read.wordTooLong || read.tooManyLines) {
+    if (read.wordTooLong)
+      reportLongWord(state, *mainPath);
+    else
+      reportTooManyLines(state, *mainPath);
     std::fclose(mainFile);
     return false;
   }
@@ -255,5 +293,7 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
   std::fclose(mainFile);
   return true;
 }
+
+}  // namespace
 
 }  // namespace lomix

@@ -115,7 +115,7 @@ void buildCodeAlphabet(WrtState& state) {
 }
 
 ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
-                          int limit) {
+                          int limit, int lineLimit) {
   ReadWordsResult result;
   result.storePosition = storePosition;
   if (std::feof(file) || !state.wordArraysAllocated) return result;
@@ -123,6 +123,11 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
   const bool toCharset5 = state.selectedCharset == 5;
   std::size_t start = storePosition;
   for (;;) {
+    if (result.lines == lineLimit) {
+      result.tooManyLines = std::fgetc(file) != EOF;
+      result.storePosition = start;
+      return result;
+    }
     // Room for the longest word, its ending byte and the alignment.
     if (state.wordStore.size() < start + kMaxWordBytes + 8)
       state.wordStore.resize(start + kMaxWordBytes + 8, 0);
@@ -148,6 +153,7 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
       return result;
     }
     if (c == 13) std::fgetc(file);
+    ++result.lines;
     state.wordStore[start + length] = 0;
     state.wordLength[state.wordCount] = static_cast<std::uint8_t>(length);
     state.wordText[state.wordCount] = static_cast<std::int32_t>(start);

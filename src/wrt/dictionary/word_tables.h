@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstddef>
+#include <limits>
 
 #include "wrt/dictionary/wrt_state.h"
 
@@ -35,6 +36,8 @@ void buildCodeAlphabet(WrtState& state);
 struct ReadWordsResult {
   std::size_t storePosition = 0;  // store position after the last word stored
   bool wordTooLong = false;       // a word of more than 255 bytes stopped the reading
+  int lines = 0;                  // word lines read, duplicates and empty lines included
+  bool tooManyLines = false;      // `lineLimit` lines were read before the reading ended
 };
 
 // Reads word lines from the file's current position into wordStore (from
@@ -43,9 +46,11 @@ struct ReadWordsResult {
 // maxWords has been stored, or when `limit` words have been numbered in this
 // call. A word ended by the end of the file is not stored. With
 // selectedCharset 5 the letters of charset 0 are converted to charset 5 as
-// they are read. Requires the word arrays (buildCodeAlphabet).
+// they are read. Stops, with tooManyLines, before a line past `lineLimit`
+// (every line takes store room, numbered or not). Requires the word arrays
+// (buildCodeAlphabet).
 ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
-                          int limit);
+                          int limit, int lineLimit = std::numeric_limits<int>::max());
 
 // Number of words the decoder may refer to: wordCount when the cap ended the
 // reading, otherwise wordCount - 1; 0 with no dictionary.

@@ -4,12 +4,14 @@
 // the whole run and is shared by every file of it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "lomix/lomix.h"
+#include "wrt/dictionary/directory_listing.h"
 
 namespace lomix {
 
@@ -42,8 +44,8 @@ struct WrtState {
   WrtState();
 
   // Directory prefix of every dictionary path (path = dictionaryDirectory +
-  // "./" + name). Empty (the default, platform::programDirectory()): the
-  // current directory. When not empty it ends with '/'.
+  // "./" + name). Empty (the default): the current directory, where the run
+  // writes the embedded dictionary. When not empty it ends with '/'.
   std::string dictionaryDirectory;
 
   // Receives the notices of loading, scanning and decoding (may be null).
@@ -91,6 +93,17 @@ struct WrtState {
   int shortChoice = 0;
   int previousShortChoice = -1;
   std::uint32_t wrtOptions = 0;
+
+  // Names of the dictionary directory, listed once per run for the lookups
+  // that ignore case; the run reports the files it creates into it.
+  DirectoryListing directoryListing;
+
+  // Bytes the loaded word tables hold (store, word offsets and lengths, hash
+  // table) and the most they held in the run. The dictionary bytes are not
+  // model memory; the archive layer adds the peak to the model's.
+  std::int64_t dictionaryBytes() const;
+  std::int64_t dictionaryBytesPeak = 0;
+  void noteDictionaryBytes() { dictionaryBytesPeak = std::max(dictionaryBytesPeak, dictionaryBytes()); }
 
   // --- Dictionary scan ----------------------------------------------------
   int dictionaryCount = 0;

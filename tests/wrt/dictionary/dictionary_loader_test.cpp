@@ -3,6 +3,7 @@
 #include "wrt/dictionary/dictionary_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <set>
@@ -444,6 +445,91 @@ TEST_F(LoaderTest, OpensWithoutRegardToCase) {
   std::FILE* file = openDictionaryFile("TEMP_veld_DICT1.dic");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
+}
+
+// --- Bounds of what a dictionary may be -------------------------------------
+
+TEST_F(LoaderTest, RefusesDictionariesOverTheBounds) {
+  const std::string words = dictionaryText({"one", "two"});
+  const std::string sparse = write("temp_VELD_dicts.dic", words);
+  ASSERT_EQ(::truncate(sparse.c_str(), kMaxDictionaryBytes + 1), 0);  // no disk space used
+  // Exactly at the byte bound: one long word repeated (duplicates take no
+  // number, so all of it is read), the last line cut to fit.
+  std::string full = words;
+  const std::string line = std::string(199, 'w') + "\n";
+  while (full.size() + line.size() <= static_cast<std::size_t>(kMaxDictionaryBytes)) full += line;
+  full += std::string(static_cast<std::size_t>(kMaxDictionaryBytes) - full.size() - 1, 'v') + "\n";
+  const std::string atBytes = write("temp_VELD_dictb.dic", full);
+  const std::vector<std::string> emptyLines(kMaxDictionaryLines, "");
+  std::vector<std::string> tooMany = emptyLines;
+  tooMany.push_back("x");
+  const std::string manyLines = write("temp_VELD_dictm.dic", dictionaryText(emptyLines));
+  const std::string tooManyLines = write("temp_VELD_dictl.dic", dictionaryText(tooMany));
+  const std::string small = write("temp_VELD_dict1.dic", words);
+  struct Case {
+    const char* name;
+    std::string mainPath;
+    std::optional<std::string> shortPath;
+    bool loads;
+  } const cases[] = {
+      {"bytes at the bound", atBytes, std::nullopt, true},
+      {"bytes over the bound", sparse, std::nullopt, false},
+      {"bytes over the bound, short", small, sparse, false},
+      {"lines at the bound", manyLines, std::nullopt, true},
+      {"lines over the bound", tooManyLines, std::nullopt, false},
+      {"lines over the bound, short", small, tooManyLines, false},
+      {"lines over the bound together", manyLines, write("temp_VELD_dict_shx.dic", dictionaryText({"x"})), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(load(c.mainPath, c.shortPath), c.loads) << output;
+    const std::string refused = " is too large (over " + std::to_string(kMaxDictionaryBytes) + " bytes or " +
+                                std::to_string(kMaxDictionaryLines) + " lines)\n";
+    EXPECT_EQ(output.find(refused) != std::string::npos, !c.loads) << output;
+    // The store holds what was read, at most a line's bytes plus 4 for each
+    // line, and grows by doubling.
+    const std::int64_t storeBound = 2 * (kMaxDictionaryBytes + 4LL * kMaxDictionaryLines + 1024);
+    EXPECT_LE(static_cast<std::int64_t>(state->wordStore.capacity()), storeBound);
+    EXPECT_LE(state->dictionaryBytesPeak, storeBound + (std::int64_t{4} << kWordHashBits) + 5 * (kMaxWords + 1));
+  }
+}
+
+TEST_F(LoaderTest, CountsTheBytesOfTheLoadedTables) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 1000; ++i) words.push_back(test::letterWord(i) + "word");
+  const std::string text = dictionaryText(words);
+  ASSERT_TRUE(load(write("temp_VELD_dict1.dic", text), std::nullopt)) << output;
+  const std::int64_t hashTable = std::int64_t{4} << kWordHashBits;
+  const std::int64_t wordArrays = 5 * (std::int64_t{kMaxWords} + 1);
+  EXPECT_GE(state->dictionaryBytes(), hashTable + wordArrays + static_cast<std::int64_t>(text.size()));
+  // Sized from what was read, not from a multiple of the file.
+  EXPECT_LE(state->dictionaryBytes(), hashTable + wordArrays + 2 * (12 * 1000 + 1024));
+  EXPECT_EQ(state->dictionaryBytesPeak, state->dictionaryBytes());
+  ASSERT_TRUE(load(write("temp_VELD_dict2.dic", dictionaryText({"a"})), std::nullopt));
+  EXPECT_LT(state->dictionaryBytes(), state->dictionaryBytesPeak);  // the peak stays
+}
+
+// --- Lookups of names that are missing or in other case ----------------------
+
+TEST_F(LoaderTest, ListsTheDirectoryOncePerRun) {
+  write("temp_VELD_dictAB.dic", dictionaryText({"ab"}));
+  for (int i = 0; i < 200; ++i) write("other" + std::to_string(i), "x");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_FALSE(load(dir.path() + "/./temp_VELD_dictmissing" + std::to_string(i) + ".dic", std::nullopt));
+    EXPECT_TRUE(load(dir.path() + "/./temp_VELD_dictab.dic", std::nullopt)) << output;
+  }
+  EXPECT_EQ(state->directoryListing.listingsMade(), 1);
+  // A file the run creates in the directory is found without a new listing;
+  // one created elsewhere is not taken for it.
+  test::TempDir elsewhere;
+  test::writeFile(elsewhere.file("temp_VELD_dictXY.dic"), dictionaryText({"xy"}));
+  state->directoryListing.noteCreated(elsewhere.file("temp_VELD_dictXY.dic"));
+  EXPECT_FALSE(load(dir.path() + "/./temp_VELD_dictxy.dic", std::nullopt));
+  write("temp_VELD_dictXY.dic", dictionaryText({"xy"}));
+  state->directoryListing.noteCreated(dir.path() + "/temp_VELD_dictXY.dic");
+  EXPECT_TRUE(load(dir.path() + "/./temp_VELD_dictxy.dic", std::nullopt)) << output;
+  EXPECT_EQ(find("xy"), 1);
+  EXPECT_EQ(state->directoryListing.listingsMade(), 1);
 }
 
 TEST_F(LoaderTest, DictionaryBaseIsTheDirectoryAndDotSlash) {
