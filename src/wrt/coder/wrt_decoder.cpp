@@ -24,29 +24,30 @@ int capitalIn(const WrtState& state, int k, int x) {
 }  // namespace
 
 void WrtDecoder::start(int bodyLength) {
-  state_.bodyLength = bodyLength;
-  state_.heldSpace = false;
-  state_.capitalizeNext = false;
-  state_.capitalsMode = false;
-  state_.bodyBytesRead = 0;
-  state_.lookahead = bodyLength > 0 ? nextBodyByte() : -1;
+  bodyLength_ = bodyLength;
+  clearOutput();
+  heldSpace_ = false;
+  capitalizeNext_ = false;
+  capitalsMode_ = false;
+  bodyBytesRead_ = 0;
+  lookahead_ = bodyLength > 0 ? nextBodyByte() : -1;
 }
 
 int WrtDecoder::nextBodyByte() {
-  if (state_.bodyBytesRead >= state_.bodyLength) return -1;
-  ++state_.bodyBytesRead;
+  if (bodyBytesRead_ >= bodyLength_) return -1;
+  ++bodyBytesRead_;
   return source_.readNext();
 }
 
 void WrtDecoder::emitChar(int x) {
-  if (!state_.heldSpace && x == ' ') {
-    state_.heldSpace = true;
+  if (!heldSpace_ && x == ' ') {
+    heldSpace_ = true;
     return;
   }
-  if (state_.heldSpace) {
+  if (heldSpace_) {
     put(' ');
     if (x == ' ') return;
-    state_.heldSpace = false;
+    heldSpace_ = false;
   }
   if (x == -1) return;
   if (x >= 128 && (state_.wrtOptions & kLatin1FromUtf8)) {
@@ -85,24 +86,24 @@ void WrtDecoder::decodeWord(int lead) {
   if (!text) return reportCorrupted();
 
   const int length = wordLengthOf(state_, number);
-  std::memcpy(state_.decodedWord, text, static_cast<std::size_t>(length));
-  if (state_.capitalizeNext) {
-    state_.capitalizeNext = false;
-    if (length > 0) state_.decodedWord[0] = static_cast<std::uint8_t>(capitalIn(state_, 0, state_.decodedWord[0]));
+  std::memcpy(decodedWord_, text, static_cast<std::size_t>(length));
+  if (capitalizeNext_) {
+    capitalizeNext_ = false;
+    if (length > 0) decodedWord_[0] = static_cast<std::uint8_t>(capitalIn(state_, 0, decodedWord_[0]));
   }
-  if (state_.capitalsMode) {
+  if (capitalsMode_) {
     for (int i = 0; i < length; ++i)
-      state_.decodedWord[i] = static_cast<std::uint8_t>(capitalIn(state_, 0, state_.decodedWord[i]));
+      decodedWord_[i] = static_cast<std::uint8_t>(capitalIn(state_, 0, decodedWord_[i]));
   }
   const int s = state_.selectedCharset;
   for (int i = 0; i < length; ++i) {
-    emitChar(fromCharsetZero(state_, state_.decodedWord[i], s));
+    emitChar(fromCharsetZero(state_, decodedWord_[i], s));
   }
-  state_.lookahead = nextBodyByte();
+  lookahead_ = nextBodyByte();
 }
 
 void WrtDecoder::decodeToken() {
-  const int c = state_.lookahead;
+  const int c = lookahead_;
   const int s = state_.selectedCharset;
   const std::uint32_t options = state_.wrtOptions;
   if ((options & kUseDictionary) && state_.codeByteAllowed[c]) {
@@ -111,46 +112,46 @@ void WrtDecoder::decodeToken() {
   }
   switch (c) {
     case kEscapeMark:
-      state_.capitalizeNext = false;
-      state_.capitalsMode = false;
+      capitalizeNext_ = false;
+      capitalsMode_ = false;
       emitChar(nextBodyByte());
-      state_.lookahead = nextBodyByte();
+      lookahead_ = nextBodyByte();
       return;
     case kCapitalMark:
-      state_.capitalizeNext = true;
-      state_.capitalsMode = false;
-      state_.lookahead = nextBodyByte();
+      capitalizeNext_ = true;
+      capitalsMode_ = false;
+      lookahead_ = nextBodyByte();
       return;
     case kCapitalsMark:
-      state_.capitalsMode = true;
-      state_.lookahead = nextBodyByte();
+      capitalsMode_ = true;
+      lookahead_ = nextBodyByte();
       return;
     case kCaseEndMark:
-      state_.capitalizeNext = false;
-      state_.capitalsMode = false;
-      state_.lookahead = nextBodyByte();
-      if (state_.lookahead == ' ') state_.lookahead = nextBodyByte();
+      capitalizeNext_ = false;
+      capitalsMode_ = false;
+      lookahead_ = nextBodyByte();
+      if (lookahead_ == ' ') lookahead_ = nextBodyByte();
       return;
     default:
       break;
   }
   if (c == kDropSpaceMark && (options & kPunctuationSpacing)) {
-    state_.heldSpace = false;
-    state_.lookahead = nextBodyByte();
+    heldSpace_ = false;
+    lookahead_ = nextBodyByte();
     return;
   }
   int x = c;
-  if (state_.capitalsMode) {
+  if (capitalsMode_) {
     if (isLowerIn(state_, s, x))
       x = capitalIn(state_, s, x);
     else
-      state_.capitalsMode = false;
-  } else if (state_.capitalizeNext) {
-    state_.capitalizeNext = false;
+      capitalsMode_ = false;
+  } else if (capitalizeNext_) {
+    capitalizeNext_ = false;
     if (isLowerIn(state_, s, x)) x = capitalIn(state_, s, x);
   }
   emitChar(x);
-  state_.lookahead = nextBodyByte();
+  lookahead_ = nextBodyByte();
 }
 
 }  // namespace lomix

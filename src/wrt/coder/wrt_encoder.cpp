@@ -28,15 +28,15 @@ int WrtEncoder::readChar() {
     }
     // Not the two-byte form of 0x80..0xFF: start again without folding.
     state_.wrtOptions &= ~static_cast<std::uint32_t>(kLatin1FromUtf8);
-    state_.restartRequested = true;
+    restartRequested_ = true;
     return kEndOfInput;
   }
   return x;
 }
 
 void WrtEncoder::appendLetter(int c) {
-  wordBuffer_[state_.wordFill++] = static_cast<std::uint8_t>(c);
-  if (state_.wordFill == kMaxWordLetters) codeWord();
+  wordBuffer_[wordFill_++] = static_cast<std::uint8_t>(c);
+  if (wordFill_ == kMaxWordLetters) codeWord();
 }
 
 void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
@@ -44,7 +44,7 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
   output_ = output;
   const bool capitalCoding = (state_.wrtOptions & kCapitalCoding) != 0;
   const int s = state_.selectedCharset;
-  state_.wordFill = 0;
+  wordFill_ = 0;
   wordCase_ = 0;
   lastChar_ = 0;
   int currentChar = readChar();
@@ -59,24 +59,24 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
       currentChar = readChar();
     } else if (isLower(c)) {
       if (s > 0 && state_.lowerIndex[s][c] > 0) c = state_.lowerChar[0][state_.lowerIndex[s][c]];
-      if (state_.wordFill > 0 && wordCase_ == 2) {
+      if (wordFill_ > 0 && wordCase_ == 2) {
         codeWord();
         if (capitalCoding) put(kCaseEndMark);
         wordBuffer_[0] = static_cast<std::uint8_t>(c);
-        state_.wordFill = 1;
+        wordFill_ = 1;
         wordCase_ = 0;
       } else {
-        if (state_.wordFill == 0) wordCase_ = 0;
+        if (wordFill_ == 0) wordCase_ = 0;
         appendLetter(c);
       }
       lastChar_ = c;
       currentChar = readChar();
     } else if (isUpper(c)) {
       if (s > 0 && state_.upperIndex[s][c] > 0) c = state_.upperChar[0][state_.upperIndex[s][c]];
-      if (state_.wordFill == 0) {
+      if (wordFill_ == 0) {
         wordCase_ = 1;
         appendLetter(c);
-      } else if (wordCase_ == 1 && state_.wordFill == 1) {
+      } else if (wordCase_ == 1 && wordFill_ == 1) {
         wordCase_ = 2;
         appendLetter(c);
       } else if (wordCase_ == 2) {
@@ -84,7 +84,7 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
       } else {
         codeWord();
         wordBuffer_[0] = static_cast<std::uint8_t>(c);
-        state_.wordFill = 1;
+        wordFill_ = 1;
         wordCase_ = 1;
       }
       lastChar_ = c;
@@ -92,13 +92,13 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
     } else {
       codeWord();
       const int next = readChar();
-      if (state_.restartRequested) return;
+      if (restartRequested_) return;
       writePunctuation(c, next);
       lastChar_ = c;
       currentChar = next;
     }
   }
-  if (state_.restartRequested) return;
+  if (restartRequested_) return;
   codeWord();
 }
 
@@ -123,9 +123,9 @@ void WrtEncoder::writePunctuation(int c, int next) {
 }
 
 void WrtEncoder::codeWord() {
-  const int n = state_.wordFill;
+  const int n = static_cast<int>(wordFill_);
   if (n == 0) return;
-  state_.wordFill = 0;
+  wordFill_ = 0;
   const std::uint32_t options = state_.wrtOptions;
   int marker = -1;
   if ((options & kCapitalCoding) && wordCase_ != 0) {

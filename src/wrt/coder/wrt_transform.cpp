@@ -18,8 +18,6 @@ namespace lomix {
 
 namespace {
 
-enum DecodePhase : int { kHeaderPending = 0, kDecoding = 1, kFinished = 2 };
-
 // The chosen dictionary's path, or empty when it is not used (its suffix
 // length is then set to 0).
 std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
@@ -53,12 +51,9 @@ bool plausibleStreamLength(std::uint32_t streamLength, int listedSize) {
 }
 
 WrtTransform::WrtTransform(ArithmeticCoder* coder, WrtState& state)
-    : Transform(coder, state.observer), state_(state), decoder_(state, *this) {
-  state_.decodePhase = kHeaderPending;
-}
+    : Transform(coder, state.observer), state_(state), decoder_(state, *this) {}
 
 WrtTransform::~WrtTransform() {
-  state_.decodePhase = kHeaderPending;
   if (wrtFile_) std::fclose(wrtFile_);
   wrtFile_ = nullptr;
   temporaryFile = nullptr;  // may have been wrtFile_; compressFile closes its own
@@ -83,10 +78,10 @@ void WrtTransform::encode(std::FILE* input, int n) {
       writeSuffix(out, state_, state_.shortChoice, kShortPrefixLength, state_.shortSuffixLength);
       writeSuffix(out, state_, state_.mainChoice, kMainPrefixLength, state_.mainSuffixLength);
     }
-    WrtEncoder(state_).encodeBody(input, out);
-    if (!state_.restartRequested) break;
+    WrtEncoder encoder(state_);
+    encoder.encodeBody(input, out);
+    if (!encoder.restartRequested()) break;
     // A byte broke the UTF-8 folding, which the encoder has switched off.
-    state_.restartRequested = false;
     std::fseek(out, start, SEEK_SET);
     std::fseek(input, 0, SEEK_SET);
   }
@@ -120,9 +115,7 @@ void WrtTransform::copyStreamFromArchive() {
     // taken from the archive, and the file is not restored.
     std::rewind(wrtFile_);
     temporaryFile = wrtFile_;
-    state_.outLength = 0;
-    state_.outRead = 0;
-    state_.decodePhase = kFinished;
+    phase_ = DecodePhase::Finished;
     restoreFailed_ = true;
     return;
   }
@@ -139,9 +132,8 @@ void WrtTransform::copyStreamFromArchive() {
 }
 
 void WrtTransform::beginDecoding() {
-  state_.outLength = 0;
-  state_.outRead = 0;
-  state_.decodePhase = kFinished;
+  decoder_.clearOutput();
+  phase_ = DecodePhase::Finished;
   WrtStreamHeader header;
   if (!readStreamHeader(state_, temporaryFile, header) || header.bodyLength > INT32_MAX) {
     restoreFailed_ = true;
@@ -173,11 +165,11 @@ void WrtTransform::beginDecoding() {
     return;
   }
   decoder_.start(static_cast<int>(header.bodyLength));
-  state_.decodePhase = kDecoding;
+  phase_ = DecodePhase::Decoding;
 }
 
 int WrtTransform::nextOutputByte() {
-  if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+  if (decoder_.hasOutput()) return decoder_.takeOutput();
   restoreFailed_ = true;  // the stream ended before the file did
   return -1;
 }
@@ -187,24 +179,23 @@ int WrtTransform::decode() {
     if (!temporaryFile) copyStreamFromArchive();
     firstDecode_ = false;
   }
-  if (state_.decodePhase != kDecoding && state_.decodePhase != kFinished) beginDecoding();
-  if (state_.decodePhase == kDecoding) {
-    if (state_.lookahead != -1) {
-      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+  if (phase_ == DecodePhase::HeaderPending) beginDecoding();
+  if (phase_ == DecodePhase::Decoding) {
+    if (!decoder_.bodyExhausted()) {
+      if (decoder_.hasOutput()) return decoder_.takeOutput();
       do {
-        state_.outLength = 0;
-        state_.outRead = 0;
+        decoder_.clearOutput();
         decoder_.decodeToken();
         if (state_.wrtCorrupted) {
-          state_.decodePhase = kFinished;
+          phase_ = DecodePhase::Finished;
           restoreFailed_ = true;
           return nextOutputByte();
         }
-      } while (state_.outRead >= state_.outLength && state_.lookahead != -1);
-      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+      } while (!decoder_.hasOutput() && !decoder_.bodyExhausted());
+      if (decoder_.hasOutput()) return decoder_.takeOutput();
     }
     decoder_.emitChar(-1);  // a held space goes out
-    state_.decodePhase = kFinished;
+    phase_ = DecodePhase::Finished;
   }
   return nextOutputByte();
 }

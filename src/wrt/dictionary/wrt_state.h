@@ -112,24 +112,9 @@ struct WrtState {
   std::multimap<std::string, std::int32_t> probeWords;
 
   // --- Coder --------------------------------------------------------------
-  bool restartRequested = false;
   int headerLowBits = 3;
-  int wordFill = 0;
   int affixLengthFloor = 5;
   bool wrtCorrupted = false;
-
-  // Decoder (see the WRT decoder for the meaning of each field).
-  int decodePhase = 0;
-  int lookahead = -1;
-  int bodyLength = 0;
-  int bodyBytesRead = 0;
-  std::uint8_t outputBuffer[1024] = {};
-  int outLength = 0;
-  int outRead = 0;
-  bool heldSpace = false;
-  bool capitalizeNext = false;
-  bool capitalsMode = false;
-  std::uint8_t decodedWord[1024] = {};
 };
 
 }  // namespace lomix

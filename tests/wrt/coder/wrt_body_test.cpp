@@ -174,7 +174,7 @@ TEST_F(WrtStreamTest, FailedDictionaryLoadLeavesSixBytes) {
   std::fclose(input);
   EXPECT_EQ(size, 6);
   EXPECT_EQ(first, -1);
-  EXPECT_EQ(state->decodePhase, 2);
+  EXPECT_EQ(transform.decodePhase(), DecodePhase::Finished);
   EXPECT_NE(out.find("Can't open dictionary"), std::string::npos) << out;
 }
 
