@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "report/report.h"
+#include "wrt/dictionary/word_code.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -66,18 +67,18 @@ void WrtDecoder::reportCorrupted() {
 void WrtDecoder::decodeWord(int lead) {
   const int i1 = state_.codeIndex[lead];
   int number;
-  if (i1 < 80) {
-    number = i1 + 1;
+  if (endsWordCode(i1)) {
+    number = oneByteWord(i1);
   } else {
     const int c2 = nextBodyByte();
     if (c2 < 0) return reportCorrupted();
     const int i2 = state_.codeIndex[c2];
-    if (i2 < 80) {
-      number = (i1 - 80) * 80 + i2 + 81;
+    if (endsWordCode(i2)) {
+      number = twoByteWord(i1, i2);
     } else {
       const int c3 = nextBodyByte();
       if (c3 < 0) return reportCorrupted();
-      number = (i1 - 112) * 2560 + (i2 - 80) * 80 + state_.codeIndex[c3] + 3921;
+      number = threeByteWord(i1, i2, state_.codeIndex[c3]);
     }
   }
   const std::uint8_t* text = number >= 1 && number <= loadedWordCount(state_)

@@ -1,5 +1,6 @@
 #include "wrt/coder/wrt_encoder.h"
 
+#include "wrt/dictionary/word_code.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {

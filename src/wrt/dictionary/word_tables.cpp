@@ -83,10 +83,9 @@ void buildCodeAlphabet(WrtState& state) {
     if (useDictionary && charsetValid && state.lowerIndex[s][b] > 0) state.codeByteAllowed[b] = 0;
     if (useDictionary && !capitalCoding && charsetValid && state.upperIndex[s][b] > 0)
       state.codeByteAllowed[b] = 0;
-    state.reservedByte[b] = (useDictionary && state.codeByteAllowed[b]) || b == 6 || b == 7 ||
-                                    b == 12 || b == 14 || b == 64 || (b == 8 && punctuationSpacing)
-                                ? 1
-                                : 0;
+    const bool marker = b == kCaseEndMark || b == kCapitalsMark || b == kEscapeMark || b == kReservedByte14 ||
+                        b == kCapitalMark || (b == kDropSpaceMark && punctuationSpacing);
+    state.reservedByte[b] = (useDictionary && state.codeByteAllowed[b]) || marker ? 1 : 0;
   }
   if (!useDictionary) return;
 
@@ -98,10 +97,6 @@ void buildCodeAlphabet(WrtState& state) {
     ++count;
   }
   state.maxWords = kMaxWords;
-  state.finalCodeValues = 80;
-  state.middleCodeValues = 32;
-  state.threeByteLeadStart = 112;
-  state.wordsPerThreeByteLead = 2560;
 
   try {
     state.wordText.assign(static_cast<std::size_t>(state.maxWords) + 1, -1);
@@ -189,28 +184,10 @@ int wordLengthOf(const WrtState& state, int n) {
 }
 
 int encodeWordNumber(const WrtState& state, int n, std::uint8_t out[3]) {
-  if (n < 1 || n > kMaxWords) return 0;
-  const int finalValues = state.finalCodeValues;  // 80
-  const int twoByteLast = 3920;                   // 80 + 48 lead bytes * 80
-  const int span = state.wordsPerThreeByteLead;   // 2560
-  auto code = [&](int position) {
-    return static_cast<std::uint8_t>(state.codeBytes[position & 0xFF]);
-  };
-  if (n <= finalValues) {
-    out[0] = code(n - 1);
-    return 1;
-  }
-  if (n <= twoByteLast) {
-    const int m = n - finalValues - 1;
-    out[0] = code(finalValues + m / finalValues);
-    out[1] = code(m % finalValues);
-    return 2;
-  }
-  const int m = n - twoByteLast - 1;
-  out[0] = code(state.threeByteLeadStart + m / span);
-  out[1] = code(finalValues + (m % span) / finalValues);
-  out[2] = code(m % finalValues);
-  return 3;
+  int positions[3];
+  const int count = wordCodePositions(n, positions);
+  for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(state.codeBytes[positions[i]]);
+  return count;
 }
 
 }  // namespace lomix

@@ -28,7 +28,7 @@ void freeWords(WrtState& state);
 
 // Builds reservedByte, codeByteAllowed, codeBytes and codeIndex from
 // wrtOptions, selectedCharset and the charset tables. With useDictionary it
-// also sets maxWords and the code layout and allocates wordText and
+// also sets maxWords and allocates wordText and
 // wordLength (wordArraysAllocated tells whether that worked).
 void buildCodeAlphabet(WrtState& state);
 
@@ -61,9 +61,8 @@ int loadedWordCount(const WrtState& state);
 const std::uint8_t* wordBytes(const WrtState& state, int n);
 int wordLengthOf(const WrtState& state, int n);
 
-// Code bytes of word number n by the code layout: 1..80 one byte, 81..3920
-// two, 3921..44880 three. Returns how many were written to `out`; 0 for a
-// number outside 1..44880.
+// Code bytes of word number n by the code layout of word_code.h. Returns how
+// many were written to `out`; 0 for a number outside 1..kMaxWords.
 int encodeWordNumber(const WrtState& state, int n, std::uint8_t out[3]);
 
 // A letter of charset 0 written in charset s (dictionary words and the word

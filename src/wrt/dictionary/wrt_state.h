@@ -12,6 +12,7 @@
 
 #include "lomix/lomix.h"
 #include "wrt/dictionary/directory_listing.h"
+#include "wrt/dictionary/word_code.h"
 
 namespace lomix {
 
@@ -25,18 +26,7 @@ enum WrtOption : std::uint32_t {
   kPartialMatches = 0x400,
 };
 
-// Marker bytes of the WRT body.
-enum WrtMarker : int {
-  kCaseEndMark = 6,
-  kCapitalsMark = 7,
-  kDropSpaceMark = 8,
-  kEscapeMark = 12,
-  kReservedByte14 = 14,
-  kCapitalMark = 64,
-};
-
 inline constexpr int kCharsetCount = 6;
-inline constexpr int kMaxWords = 44880;
 inline constexpr int kMaxDictionaries = 255;
 inline constexpr int kWordHashBits = 21;
 
@@ -74,14 +64,7 @@ struct WrtState {
   std::int32_t codeByteAllowed[256] = {};
   std::int32_t codeBytes[256] = {};
   std::int32_t codeIndex[256] = {};
-  int maxWords = kMaxWords;
-  // Code layout: one-byte codes (and values of a final byte), values of a
-  // middle byte, first lead position of three-byte codes, words per
-  // three-byte lead byte. Set again by buildCodeAlphabet.
-  int finalCodeValues = 80;
-  int middleCodeValues = 32;
-  int threeByteLeadStart = 112;
-  int wordsPerThreeByteLead = 2560;
+  int maxWords = kMaxWords;  // numbers above it count as no word
 
   // --- Text test ----------------------------------------------------------
   std::int32_t byteCounts[256] = {};
