@@ -1,6 +1,7 @@
 #include "wrt/coder/wrt_stream_header.h"
 
 #include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_names.h"
 
 namespace lomix {
 
@@ -106,8 +107,8 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
   return std::fseek(file, header.headerLength, SEEK_SET) == 0;
 }
 
-std::string dictionaryPath(const WrtState& state, const char* prefix, const std::string& suffix) {
-  return dictionaryBase(state) + prefix + suffix + kDictionarySuffix;
+std::string dictionaryPath(const WrtState& state, std::string_view prefix, const std::string& suffix) {
+  return dictionaryBase(state) + dictionaryFileName(prefix, suffix);
 }
 
 void writeBigEndian32(std::FILE* file, std::uint32_t value) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
+#include "wrt/dictionary/dictionary_names.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -119,7 +120,7 @@ std::FILE* openRegular(const std::string& path) {
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
 }
 
-std::string dictionaryBase(const WrtState& state) { return state.dictionaryDirectory + "./"; }
+std::string dictionaryBase(const WrtState& state) { return dictionaryBase(state.dictionaryDirectory); }
 
 std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing) {
   if (path.find('\0') != std::string::npos) return nullptr;  // no file has such a name

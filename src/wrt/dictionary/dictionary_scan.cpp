@@ -69,7 +69,7 @@ void addProbeWords(WrtState& state, std::FILE* file, int index) {
 }  // namespace
 
 bool isShortDictionaryName(const std::string& name) {
-  return startsWithIgnoringAsciiCase(name, "temp_VELD_dict_sh");
+  return startsWithIgnoringAsciiCase(name, std::string(kShortDictionaryPrefix));
 }
 
 void addProbeWord(WrtState& state, const std::string& word, std::int32_t& counter) {
@@ -84,7 +84,7 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
   state.dictionaryCount = 0;
   state.dictionaryNames.clear();
 
-  for (const std::string& name : platform::listDirectory(directory, kDictionaryPattern)) {
+  for (const std::string& name : platform::listDirectory(directory, dictionaryPattern())) {
     const std::string path = directory + name;
     if (state.dictionaryCount == kMaxDictionaries) {
       reportNotice(state.observer, NoticeCode::TooManyDictionaries, path);
