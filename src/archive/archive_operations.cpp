@@ -20,7 +20,7 @@
 #include "report/report.h"
 #include "transform/run_stop.h"
 #include "transform/transform.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {

@@ -23,7 +23,7 @@
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
 #include "wrt/dictionary/embedded_dictionary.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 #include "wrt/dictionary/word_tables.h"
 #include "wrt/dictionary/wrt_state.h"
 

@@ -7,6 +7,20 @@ namespace lomix {
 
 namespace {
 
+// The bits of the two option bytes.
+enum OptionByte1Bit : int {
+  kByte1SpareOption1 = 0x80,
+  kByte1UseDictionary = 0x40,
+  kByte1PunctuationSpacing = 0x10,
+  kByte1TextMode = 0x08,
+  kByte1SpareOption2 = 0x04,
+  kByte1LowBits = 0x03,  // headerLowBits
+};
+enum OptionByte2Bit : int {
+  kByte2CapitalCoding = 0x20,
+  kByte2Latin1FromUtf8 = 0x10,
+};
+
 // Option bits and the header bit that stores each: (option, byte 1 or 2, bit).
 struct HeaderBit {
   std::uint32_t option;
@@ -14,9 +28,13 @@ struct HeaderBit {
   int bit;
 };
 constexpr HeaderBit kHeaderBits[] = {
-    {0x02, 1, 0x80}, {kUseDictionary, 1, 0x40}, {kPunctuationSpacing, 1, 0x10},
-    {kTextMode, 1, 0x08}, {0x10, 1, 0x04}, {kCapitalCoding, 2, 0x20},
-    {kLatin1FromUtf8, 2, 0x10},
+    {kSpareOption1, 1, kByte1SpareOption1},
+    {kUseDictionary, 1, kByte1UseDictionary},
+    {kPunctuationSpacing, 1, kByte1PunctuationSpacing},
+    {kTextMode, 1, kByte1TextMode},
+    {kSpareOption2, 1, kByte1SpareOption2},
+    {kCapitalCoding, 2, kByte2CapitalCoding},
+    {kLatin1FromUtf8, 2, kByte2Latin1FromUtf8},
 };
 
 int optionByte(std::uint32_t options, int which) {
@@ -57,13 +75,13 @@ bool readSuffix(std::FILE* file, std::string& suffix) {
 }  // namespace
 
 int optionByte1(std::uint32_t options, int headerLowBits) {
-  return optionByte(options, 1) | (headerLowBits & 3);
+  return optionByte(options, 1) | (headerLowBits & kByte1LowBits);
 }
 
 int optionByte2(std::uint32_t options) { return optionByte(options, 2); }
 
 void applyOptionBytes(WrtState& state, int byte1, int byte2) {
-  state.headerLowBits = byte1 & 3;
+  state.headerLowBits = byte1 & kByte1LowBits;
   std::uint32_t options = kHeaderBaseOptions;
   for (const HeaderBit& h : kHeaderBits) {
     const int byte = h.byte == 1 ? byte1 : byte2;

@@ -21,8 +21,11 @@ namespace lomix {
 
 // Low two bits of optionByte1 as this system writes them.
 inline constexpr int kHeaderLowBits = 3;
-// The options a reader starts from before applying the option bytes.
-inline constexpr std::uint32_t kHeaderBaseOptions = 0x4C5;
+// The options a reader starts from before applying the option bytes (those
+// without a header bit keep their value from here).
+inline constexpr std::uint32_t kHeaderBaseOptions =
+    kLatin1FromUtf8 | kCapitalCoding | kTextMode | kUseDictionary | kPartialMatches;
+static_assert(kHeaderBaseOptions == 0x4C5);
 
 // The two option bytes for the option word and the header's low bits.
 int optionByte1(std::uint32_t options, int headerLowBits);

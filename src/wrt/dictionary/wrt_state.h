@@ -16,15 +16,22 @@
 
 namespace lomix {
 
-// Bits of wrtOptions.
+// Bits of wrtOptions, the option word of one file.
 enum WrtOption : std::uint32_t {
-  kLatin1FromUtf8 = 0x1,
-  kCapitalCoding = 0x4,
-  kPunctuationSpacing = 0x8,
+  kLatin1FromUtf8 = 0x1,      // two-byte UTF-8 of 0x80..0xFF is read as one byte
+  kSpareOption1 = 0x2,        // has a header bit; never set by this system
+  kCapitalCoding = 0x4,       // capitalised and all-capital words get a marker
+  kPunctuationSpacing = 0x8,  // a space and a marker between words and punctuation
+  kSpareOption2 = 0x10,       // has a header bit; never set by this system
   kTextMode = 0x40,
-  kUseDictionary = 0x80,
-  kPartialMatches = 0x400,
+  kUseDictionary = 0x80,      // words are replaced by dictionary codes
+  kPartialMatches = 0x400,    // a dictionary word may code a prefix or a suffix
 };
+
+// The options the text test starts from; it clears what does not suit the file.
+inline constexpr std::uint32_t kTextTestStartOptions =
+    kLatin1FromUtf8 | kCapitalCoding | kPunctuationSpacing | kTextMode | kUseDictionary | kPartialMatches;
+static_assert(kTextTestStartOptions == 0x4CD);
 
 inline constexpr int kCharsetCount = 6;
 inline constexpr int kMaxDictionaries = 255;

@@ -15,7 +15,7 @@
 #include "support/test_support.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 
 namespace lomix {
 namespace {

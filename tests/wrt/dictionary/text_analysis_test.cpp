@@ -1,6 +1,6 @@
 // The text test: sampling, UTF-8 folding, sample words and probe hits, the
 // dictionary choice, the option rules and the order key.
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using test::dictionaryText;
 
 constexpr std::uint32_t kAllOptions = 0x4CD;
 
-class TextTestTest : public testing::Test {
+class TextAnalysisTest : public testing::Test {
  protected:
   std::unique_ptr<WrtState> state = test::freshState();
   test::TempDir dictionaries;
@@ -43,6 +43,8 @@ class TextTestTest : public testing::Test {
     EXPECT_EQ(std::ftell(file), 0);  // left at its start
     std::fclose(file);
     EXPECT_EQ(options, state->wrtOptions);
+    // Whatever the file, textMode stays set: the selection never writes kind 3.
+    EXPECT_EQ(options & (kTextMode | kUseDictionary), std::uint32_t{kTextMode | kUseDictionary});
     return options;
   }
 };
@@ -58,7 +60,7 @@ std::string repeatedWords(const std::vector<std::pair<std::string, int>>& counts
 
 // --- Sampling ------------------------------------------------------------------
 
-TEST_F(TextTestTest, SamplingBlocks) {
+TEST_F(TextAnalysisTest, SamplingBlocks) {
   // Bytes inside the sampled ranges are '1', all others '2'.
   struct Case {
     std::size_t size;
@@ -86,7 +88,7 @@ TEST_F(TextTestTest, SamplingBlocks) {
   }
 }
 
-TEST_F(TextTestTest, StepsCountNotBytes) {
+TEST_F(TextAnalysisTest, StepsCountNotBytes) {
   // 51200 bytes of CR LF pairs: five blocks of 10240 steps at 0, 10240, ...
   // The first step of a block takes CR, LF and the next CR; every later step
   // takes LF and the CR after it. So blocks read into the following ones
@@ -102,7 +104,7 @@ TEST_F(TextTestTest, StepsCountNotBytes) {
 
 // --- UTF-8 folding ------------------------------------------------------------
 
-TEST_F(TextTestTest, Utf8Folding) {
+TEST_F(TextAnalysisTest, Utf8Folding) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the"}}});
   const std::string words = repeatedWords({{"the", 30}}, 0);
   struct Case {
@@ -132,7 +134,7 @@ TEST_F(TextTestTest, Utf8Folding) {
 
 // --- Sample words -------------------------------------------------------------
 
-TEST_F(TextTestTest, SampleWordsAndHits) {
+TEST_F(TextAnalysisTest, SampleWordsAndHits) {
   struct Case {
     const char* name;
     std::string probe;
@@ -160,7 +162,7 @@ TEST_F(TextTestTest, SampleWordsAndHits) {
   }
 }
 
-TEST_F(TextTestTest, AWordContinuesIntoTheNextBlock) {
+TEST_F(TextAnalysisTest, AWordContinuesIntoTheNextBlock) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the"}}, {"temp_VELD_dict2.dic", {"th"}}});
   std::string bytes(100000, ' ');
   bytes[10238] = 't';
@@ -172,7 +174,7 @@ TEST_F(TextTestTest, AWordContinuesIntoTheNextBlock) {
   EXPECT_EQ(state->dictionaryHits[1], 0);
 }
 
-TEST_F(TextTestTest, CharsetFormsOfProbeWordsHit) {
+TEST_F(TextAnalysisTest, CharsetFormsOfProbeWordsHit) {
   // The dictionary's words are Latin-1; a CP850 text finds their charset-1 forms.
   test::writeFile(dictionaries.file("temp_VELD_dict1.dic"),
                   test::readFile(test::testDataPath("wrt/dictionary/latin1_cp850.dic")));
@@ -194,7 +196,7 @@ struct ChoiceCase {
   std::uint32_t options;
 };
 
-TEST_F(TextTestTest, DictionaryChoice) {
+TEST_F(TextAnalysisTest, DictionaryChoice) {
   // Indexes: 0 alpha, 1 bravo, 2 charlie (main), 3 delta, 4 echo (short).
   useDictionaries({{"temp_VELD_dict1.dic", {"alpha"}},
                    {"temp_VELD_dict2.dic", {"bravo"}},
@@ -235,7 +237,7 @@ TEST_F(TextTestTest, DictionaryChoice) {
   }
 }
 
-TEST_F(TextTestTest, SuffixLengthsComeFromTheNames) {
+TEST_F(TextAnalysisTest, SuffixLengthsComeFromTheNames) {
   useDictionaries({{"temp_VELD_dictEnglish.dic", {"alpha"}}, {"temp_VELD_dict_SHxyz.dic", {"delta"}}});
   ASSERT_TRUE(isShortDictionaryName(state->dictionaryNames[1]));
   EXPECT_EQ(run(repeatedWords({{"alpha", 30}, {"delta", 40}}, 1000)), 0x4CCu);
@@ -245,7 +247,7 @@ TEST_F(TextTestTest, SuffixLengthsComeFromTheNames) {
   EXPECT_EQ(state->shortSuffixLength, 3);
 }
 
-TEST_F(TextTestTest, NoDictionaries) {
+TEST_F(TextAnalysisTest, NoDictionaries) {
   scanDictionaries(*state, dictionaries.path() + "/./");
   EXPECT_EQ(run(repeatedWords({{"alpha", 30}}, 500)), 0xC0u);
   EXPECT_EQ(state->mainChoice, -1);
@@ -261,7 +263,7 @@ std::uint32_t nextRandom(std::uint32_t& seed) {
   return seed >> 16;
 }
 
-TEST_F(TextTestTest, OptionRules) {
+TEST_F(TextAnalysisTest, OptionRules) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the", "aa"}}});
   std::uint32_t seed = 1;
   std::string noisy;  // 40 words among bytes 0x80..0xBF at random

@@ -1,4 +1,4 @@
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 
 #include <algorithm>
 #include <string>
@@ -25,7 +25,7 @@ struct Sample {
   std::int64_t distanceCount[kDistanceLimit] = {};
   int bestDistance = 0;
   std::string word;
-  int previous = 0;  // P
+  int previous = 0;  // the last character counted (lowered), 10 after a line end
 };
 
 // Adds the hits of a finished sample word to its dictionaries.
@@ -156,12 +156,14 @@ std::uint32_t testText(WrtState& state, std::FILE* file, int blockSize, int bloc
   for (std::int64_t i = 0; i < blocks; ++i) readBlock(state, file, static_cast<long>(i * spacing), steps, sample);
 
   std::fseek(file, 0, SEEK_SET);
-  const std::int64_t total = steps * blocks;  // T
+  const std::int64_t total = steps * blocks;  // the steps the sample may take
   if (!sample.hasHighBytes) state.wrtOptions &= ~std::uint32_t{kLatin1FromUtf8};
 
-  const std::int64_t g = total / 25;
-  std::int64_t markup = 1;  // F
-  if (sample.tags > g && g > 0) markup = sample.tags / g + 1;
+  const std::int64_t twentyFifth = total / 25;
+  // More tags than one per 25 steps: markup, and the hit thresholds below
+  // are lowered that many times.
+  std::int64_t markup = 1;
+  if (sample.tags > twentyFifth && twentyFifth > 0) markup = sample.tags / twentyFifth + 1;
 
   state.mainChoice = chooseDictionary(state, false, -1);
   int shortChoice = chooseDictionary(state, true, state.previousShortChoice);
@@ -185,8 +187,10 @@ std::uint32_t testText(WrtState& state, std::FILE* file, int blockSize, int bloc
                              kShortPrefixLength - kDictionaryExtensionLength
                        : 0;
 
-  std::int64_t window = total;  // W
-  if (sample.nonText > g) {
+  // The steps the dictionary hits are weighed against; doubled for a file
+  // with many bytes that are not text.
+  std::int64_t window = total;
+  if (sample.nonText > twentyFifth) {
     state.wrtOptions &= ~std::uint32_t{kTextMode | kPunctuationSpacing};
     window = 2 * total;
   }
@@ -207,7 +211,7 @@ std::uint32_t testText(WrtState& state, std::FILE* file, int blockSize, int bloc
 }
 
 std::int32_t orderKey(int kind, const WrtState& state) {
-  // Unsigned arithmetic wraps like the 32-bit signed original would.
+  // Computed unsigned, so that it wraps as 32-bit arithmetic does.
   const std::uint32_t inner = 524271u - 16u * static_cast<std::uint32_t>(state.mainChoice) -
                               128u * static_cast<std::uint32_t>(kind) -
                               static_cast<std::uint32_t>(state.shortChoice);
