@@ -15,6 +15,7 @@
 #include "coding/arithmetic_coder.h"
 #include "coding/run_context.h"
 #include "lomix/lomix.h"
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
@@ -27,10 +28,7 @@ namespace lomix {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using platform::FilePtr;
 
 bool nameHasLineBreak(const std::string& name) {
   for (char c : name) {

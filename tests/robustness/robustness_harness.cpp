@@ -15,6 +15,7 @@
 #include "coding/engine.h"
 #include "archive/archive_container.h"
 #include "cli/archive_run.h"
+#include "platform/file_handle.h"
 #include "archive/dictionary_file.h"
 #include "archive/line_reader.h"
 #include "transform/transform.h"
@@ -36,10 +37,7 @@ namespace {
 constexpr const char* kDictionaries = "dictionaries";
 constexpr const char* kArchiveName = "archive.lmx";
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using platform::FilePtr;
 
 FilePtr temporaryFileWith(const std::uint8_t* data, std::size_t size) {
   FilePtr file(std::tmpfile());
