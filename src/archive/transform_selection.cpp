@@ -28,9 +28,9 @@ void detectKind(const char* name, WrtState& wrt, int& currentKind) {
     currentKind = kKindExecutable;
   } else {
 #ifndef LOMIX_WITHOUT_WRT  // measurement builds without WRT: such files keep kind 0
-    wrt.affixLengthFloor = 5;
-    wrt.wrtOptions = kTextTestStartOptions;
-    if (wrt.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
+    wrt.choice.affixLengthFloor = 5;
+    wrt.choice.wrtOptions = kTextTestStartOptions;
+    if (wrt.catalogue.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
     // The test always leaves textMode set, so kind 3 is never written.
     testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount);
     currentKind = kKindWrtText;
@@ -53,7 +53,9 @@ std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* co
   else
     transform = std::make_unique<PassThroughTransform>(coder, wrt.observer);
   // An extracted file may be a dictionary that a later file names.
-  transform->outputCreated = [&wrt](const std::string& created) { wrt.directoryListing.noteCreated(created); };
+  transform->outputCreated = [&wrt](const std::string& created) {
+    wrt.catalogue.directoryListing.noteCreated(created);
+  };
   return transform;
 }
 

@@ -342,17 +342,17 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
     const std::string base = dictionaryBase(*state);
 
     // The loader alone, on either side.
-    state->wrtOptions = 0x4CD;
-    for (unsigned char c : sample) ++state->byteCounts[c];
-    state->selectedCharset = encodeSide ? 0 : givenCharset;
+    state->choice.wrtOptions = 0x4CD;
+    for (unsigned char c : sample) ++state->choice.byteCounts[c];
+    state->dictionaries.selectedCharset = encodeSide ? 0 : givenCharset;
     const std::string path = base + fileName;
     const std::string mainPath = base + kEmbeddedDictionaryFileName;
     outcome.loaded = asShort ? loadDictionaries(*state, &mainPath, &path, encodeSide)
                              : loadDictionaries(*state, &path, nullptr, encodeSide);
-    outcome.words = loadedWordCount(*state);
+    outcome.words = loadedWordCount(state->dictionaries);
     for (int n = 1; n <= outcome.words && n <= 64; ++n) {
-      const std::uint8_t* word = wordBytes(*state, n);
-      if (word) findWord(*state, word, wordLengthOf(*state, n));
+      const std::uint8_t* word = wordBytes(state->dictionaries, n);
+      if (word) findWord(state->dictionaries, word, wordLengthOf(state->dictionaries, n));
     }
 
     // The scan, the text test and a verified WRT encode of the sample, as

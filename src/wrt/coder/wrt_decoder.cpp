@@ -11,14 +11,14 @@ namespace lomix {
 
 namespace {
 
-bool isLowerIn(const WrtState& state, int k, int x) {
-  return (x >= 'a' && x <= 'z') || state.lowerIndex[k][x] > 0;
+bool isLowerIn(const LoadedDictionaries& dictionaries, int k, int x) {
+  return (x >= 'a' && x <= 'z') || dictionaries.lowerIndex[k][x] > 0;
 }
 
 // The capital of x in charset k; other bytes stay.
-int capitalIn(const WrtState& state, int k, int x) {
+int capitalIn(const LoadedDictionaries& dictionaries, int k, int x) {
   if (x >= 'a' && x <= 'z') return x - 32;
-  if (const int p = state.lowerIndex[k][x]; p > 0) return state.upperChar[k][p];
+  if (const int p = dictionaries.lowerIndex[k][x]; p > 0) return dictionaries.upperChar[k][p];
   return x;
 }
 
@@ -51,7 +51,7 @@ void WrtDecoder::emitChar(int x) {
     heldSpace_ = false;
   }
   if (x == -1) return;
-  if (x >= 128 && (state_.wrtOptions & kLatin1FromUtf8)) {
+  if (x >= 128 && (state_.choice.wrtOptions & kLatin1FromUtf8)) {
     put(0xC0 | (x >> 6));
     put(0x80 | (x & 0x3F));
   } else {
@@ -65,49 +65,48 @@ void WrtDecoder::reportCorrupted() {
 }
 
 void WrtDecoder::decodeWord(int lead) {
-  const int i1 = state_.codeIndex[lead];
+  const int i1 = dictionaries_.codeIndex[lead];
   int number;
   if (endsWordCode(i1)) {
     number = oneByteWord(i1);
   } else {
     const int c2 = nextBodyByte();
     if (c2 < 0) return reportCorrupted();
-    const int i2 = state_.codeIndex[c2];
+    const int i2 = dictionaries_.codeIndex[c2];
     if (endsWordCode(i2)) {
       number = twoByteWord(i1, i2);
     } else {
       const int c3 = nextBodyByte();
       if (c3 < 0) return reportCorrupted();
-      number = threeByteWord(i1, i2, state_.codeIndex[c3]);
+      number = threeByteWord(i1, i2, dictionaries_.codeIndex[c3]);
     }
   }
-  const std::uint8_t* text = number >= 1 && number <= loadedWordCount(state_)
-                                 ? wordBytes(state_, number)
-                                 : nullptr;
+  const std::uint8_t* text =
+      number >= 1 && number <= loadedWordCount(dictionaries_) ? wordBytes(dictionaries_, number) : nullptr;
   if (!text) return reportCorrupted();
 
-  const int length = wordLengthOf(state_, number);
+  const int length = wordLengthOf(dictionaries_, number);
   std::memcpy(decodedWord_, text, static_cast<std::size_t>(length));
   if (capitalizeNext_) {
     capitalizeNext_ = false;
-    if (length > 0) decodedWord_[0] = static_cast<std::uint8_t>(capitalIn(state_, 0, decodedWord_[0]));
+    if (length > 0) decodedWord_[0] = static_cast<std::uint8_t>(capitalIn(dictionaries_, 0, decodedWord_[0]));
   }
   if (capitalsMode_) {
     for (int i = 0; i < length; ++i)
-      decodedWord_[i] = static_cast<std::uint8_t>(capitalIn(state_, 0, decodedWord_[i]));
+      decodedWord_[i] = static_cast<std::uint8_t>(capitalIn(dictionaries_, 0, decodedWord_[i]));
   }
-  const int s = state_.selectedCharset;
+  const int s = dictionaries_.selectedCharset;
   for (int i = 0; i < length; ++i) {
-    emitChar(fromCharsetZero(state_, decodedWord_[i], s));
+    emitChar(fromCharsetZero(dictionaries_, decodedWord_[i], s));
   }
   lookahead_ = nextBodyByte();
 }
 
 void WrtDecoder::decodeToken() {
   const int c = lookahead_;
-  const int s = state_.selectedCharset;
-  const std::uint32_t options = state_.wrtOptions;
-  if ((options & kUseDictionary) && state_.codeByteAllowed[c]) {
+  const int s = dictionaries_.selectedCharset;
+  const std::uint32_t options = state_.choice.wrtOptions;
+  if ((options & kUseDictionary) && dictionaries_.codeByteAllowed[c]) {
     decodeWord(c);
     return;
   }
@@ -143,13 +142,13 @@ void WrtDecoder::decodeToken() {
   }
   int x = c;
   if (capitalsMode_) {
-    if (isLowerIn(state_, s, x))
-      x = capitalIn(state_, s, x);
+    if (isLowerIn(dictionaries_, s, x))
+      x = capitalIn(dictionaries_, s, x);
     else
       capitalsMode_ = false;
   } else if (capitalizeNext_) {
     capitalizeNext_ = false;
-    if (isLowerIn(state_, s, x)) x = capitalIn(state_, s, x);
+    if (isLowerIn(dictionaries_, s, x)) x = capitalIn(dictionaries_, s, x);
   }
   emitChar(x);
   lookahead_ = nextBodyByte();

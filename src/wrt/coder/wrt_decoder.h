@@ -6,7 +6,7 @@
 //
 // Keeps its own working state (the lookahead byte, the body count, the
 // restored bytes of the last token, the held space and the case flags); reads
-// the word, charset and code tables and the options of WrtState and sets its
+// the loaded dictionaries and the file's options, and sets the run's
 // wrtCorrupted on a word code that names no loaded word. Body bytes come from
 // the `source` transform's readNext.
 #pragma once
@@ -20,7 +20,8 @@ namespace lomix {
 
 class WrtDecoder {
  public:
-  WrtDecoder(WrtState& state, Transform& source) : state_(state), source_(source) {}
+  WrtDecoder(WrtState& state, Transform& source)
+      : state_(state), dictionaries_(state.dictionaries), source_(source) {}
 
   // Prepares to decode a body of `bodyLength` bytes: no space held, no case
   // flags, and the first body byte in lookahead (-1 for an empty body).
@@ -54,6 +55,7 @@ class WrtDecoder {
   void reportCorrupted();
 
   WrtState& state_;
+  const LoadedDictionaries& dictionaries_;
   Transform& source_;
   int lookahead_ = -1;     // the next body byte to decode, -1 at the end
   int bodyLength_ = 0;

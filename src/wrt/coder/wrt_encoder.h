@@ -6,7 +6,7 @@
 // punctuationSpacing a space plus a marker separates words from punctuation.
 //
 // Reads wrtOptions, selectedCharset, the charset tables, the code alphabet and
-// the word tables of WrtState; on a byte that breaks the two-byte UTF-8
+// the word tables of the loaded dictionaries; on a byte that breaks the two-byte UTF-8
 // folding it clears latin1FromUtf8 there and asks for a restart. The word
 // buffer and the case and character trackers belong to one pass.
 #pragma once
@@ -20,7 +20,7 @@ namespace lomix {
 
 class WrtEncoder {
  public:
-  explicit WrtEncoder(WrtState& state) : state_(state) {}
+  explicit WrtEncoder(WrtState& state) : state_(state), dictionaries_(state.dictionaries) {}
 
   // Encodes `input` from its current position to its end into `output`.
   // Ends early without writing more when wrtCorrupted is set, or when it has
@@ -46,6 +46,7 @@ class WrtEncoder {
   void appendLetter(int c);
 
   WrtState& state_;
+  const LoadedDictionaries& dictionaries_;
   std::FILE* input_ = nullptr;
   std::FILE* output_ = nullptr;
   std::uint8_t wordBuffer_[kMaxWordLetters + 1] = {};

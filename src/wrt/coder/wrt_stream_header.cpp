@@ -81,7 +81,8 @@ int optionByte1(std::uint32_t options, int headerLowBits) {
 int optionByte2(std::uint32_t options) { return optionByte(options, 2); }
 
 void applyOptionBytes(WrtState& state, int byte1, int byte2) {
-  state.headerLowBits = byte1 & kByte1LowBits;
+  FileChoice& fileChoice = state.choice;
+  fileChoice.headerLowBits = byte1 & kByte1LowBits;
   std::uint32_t options = kHeaderBaseOptions;
   for (const HeaderBit& h : kHeaderBits) {
     const int byte = h.byte == 1 ? byte1 : byte2;
@@ -90,8 +91,8 @@ void applyOptionBytes(WrtState& state, int byte1, int byte2) {
     else
       options &= ~h.option;
   }
-  state.wrtOptions = options;
-  state.affixLengthFloor = 5;
+  fileChoice.wrtOptions = options;
+  fileChoice.affixLengthFloor = 5;
 }
 
 bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header) {
@@ -104,15 +105,15 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
   applyOptionBytes(state, byte1, byte2);
 
   header.headerLength = 6;
-  if (state.wrtOptions & kUseDictionary) {
+  if (state.choice.wrtOptions & kUseDictionary) {
     int charset;
     if (!readByte(file, charset) || charset > 5) return false;
-    state.selectedCharset = charset;
+    state.dictionaries.selectedCharset = charset;
     if (!readSuffix(file, header.shortSuffix) || !readSuffix(file, header.mainSuffix)) return false;
     header.headerLength =
         9 + static_cast<int>(header.shortSuffix.size() + header.mainSuffix.size());
   } else {
-    state.selectedCharset = 0;
+    state.dictionaries.selectedCharset = 0;
   }
 
   const std::int64_t length = header.streamLength;

@@ -21,13 +21,13 @@ namespace {
 // The chosen dictionary's path, or empty when it is not used (its suffix
 // length is then set to 0).
 std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
-  const bool usable = (state.wrtOptions & kUseDictionary) && suffixLength > 0 && choice >= 0 &&
-                      static_cast<std::size_t>(choice) < state.dictionaryNames.size();
+  const bool usable = (state.choice.wrtOptions & kUseDictionary) && suffixLength > 0 && choice >= 0 &&
+                      static_cast<std::size_t>(choice) < state.catalogue.dictionaryNames.size();
   if (!usable) {
     suffixLength = 0;
     return std::string();
   }
-  return dictionaryBase(state) + state.dictionaryNames[choice];
+  return dictionaryBase(state) + state.catalogue.dictionaryNames[choice];
 }
 
 // Writes a suffix length byte and that many characters of the chosen
@@ -35,7 +35,7 @@ std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
 void writeSuffix(std::FILE* out, const WrtState& state, int choice, std::size_t offset, int length) {
   std::fputc(length & 0xFF, out);
   if (length <= 0) return;
-  const std::string& name = state.dictionaryNames[static_cast<std::size_t>(choice)];
+  const std::string& name = state.catalogue.dictionaryNames[static_cast<std::size_t>(choice)];
   for (int i = 0; i < length; ++i) {
     const std::size_t at = offset + static_cast<std::size_t>(i);
     std::fputc(at < name.size() ? static_cast<unsigned char>(name[at]) : 0, out);
@@ -60,23 +60,24 @@ WrtTransform::~WrtTransform() {
 }
 
 void WrtTransform::encode(std::FILE* input, int n) {
+  FileChoice& fileChoice = state_.choice;
   std::FILE* out = temporaryFile;
-  state_.selectedCharset = 0;
-  const std::string mainPath = chosenPath(state_, state_.mainChoice, state_.mainSuffixLength);
-  const std::string shortPath = chosenPath(state_, state_.shortChoice, state_.shortSuffixLength);
+  state_.dictionaries.selectedCharset = 0;
+  const std::string mainPath = chosenPath(state_, fileChoice.mainChoice, fileChoice.mainSuffixLength);
+  const std::string shortPath = chosenPath(state_, fileChoice.shortChoice, fileChoice.shortSuffixLength);
   const long start = std::ftell(out);
   for (;;) {
     for (int i = 0; i < 4; ++i) std::fputc(0, out);  // room for the length
-    std::fputc(optionByte1(state_.wrtOptions, state_.headerLowBits), out);
-    std::fputc(optionByte2(state_.wrtOptions), out);
+    std::fputc(optionByte1(fileChoice.wrtOptions, fileChoice.headerLowBits), out);
+    std::fputc(optionByte2(fileChoice.wrtOptions), out);
     freeWords(state_);
     if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
                           shortPath.empty() ? nullptr : &shortPath, true))
       return;  // the stream stays incomplete; verification rejects it
-    if (state_.wrtOptions & kUseDictionary) {
-      std::fputc(state_.selectedCharset, out);
-      writeSuffix(out, state_, state_.shortChoice, kShortPrefixLength, state_.shortSuffixLength);
-      writeSuffix(out, state_, state_.mainChoice, kMainPrefixLength, state_.mainSuffixLength);
+    if (fileChoice.wrtOptions & kUseDictionary) {
+      std::fputc(state_.dictionaries.selectedCharset, out);
+      writeSuffix(out, state_, fileChoice.shortChoice, kShortPrefixLength, fileChoice.shortSuffixLength);
+      writeSuffix(out, state_, fileChoice.mainChoice, kMainPrefixLength, fileChoice.mainSuffixLength);
     }
     WrtEncoder encoder(state_);
     encoder.encodeBody(input, out);

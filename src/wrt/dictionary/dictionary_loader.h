@@ -1,5 +1,5 @@
 // Dictionary files: reading their charset lines and loading a main and an
-// optional short dictionary into the word and charset tables of WrtState
+// optional short dictionary into the word and charset tables (LoadedDictionaries)
 // (choosing selectedCharset on the encode side), and opening dictionary
 // files by name.
 #pragma once

@@ -2,7 +2,7 @@
 // of the dictionary directory, numbers the dictionaries in scan order, notes their
 // letters and takes the first 250 words of each (with their forms in the
 // other charsets) as probe words for the text test. Fills dictionaryNames,
-// dictionaryCount, dictionaryLetter and probeWords of WrtState.
+// dictionaryCount, dictionaryLetter and probeWords of the catalogue.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and short dictionaries among those found by the scan, by their probe-word
 // hits. Leaves wrtOptions, mainChoice, shortChoice, mainSuffixLength,
 // shortSuffixLength, chosenHits, previousShortChoice, dictionaryHits and
-// byteCounts in WrtState.
+// byteCounts in the file choice.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,13 @@
-// The state of the word-replacing text transform for one run: dictionary and
-// charset tables, the code alphabet, the found dictionaries and their probe
-// words, the text test's results and the coder's working fields. It lives for
-// the whole run and is shared by every file of it.
+// The state of the word-replacing text transform, in three parts by who
+// writes them:
+// - LoadedDictionaries: the word tables, charsets and code alphabet, written
+//   by the dictionary loader (and the charset lines also by the scan), read
+//   only by the encoder and the decoder;
+// - DictionaryCatalogue: what the scan of the dictionary directory finds;
+// - FileChoice: what the text test (or, decoding, the stream header) decides
+//   for one file: the options and the dictionaries.
+// WrtState holds one of each for a whole run, shared by every file of it; the
+// encoder's and decoder's working state lives in their own classes.
 #pragma once
 
 #include <algorithm>
@@ -37,16 +43,9 @@ inline constexpr int kCharsetCount = 6;
 inline constexpr int kMaxDictionaries = 255;
 inline constexpr int kWordHashBits = 21;
 
-struct WrtState {
-  WrtState();
-
-  // Directory prefix of every dictionary path (path = dictionaryDirectory +
-  // "./" + name). Empty (the default): the current directory, where the run
-  // writes the embedded dictionary. When not empty it ends with '/'.
-  std::string dictionaryDirectory;
-
-  // Receives the notices of loading, scanning and decoding (may be null).
-  Observer* observer = nullptr;
+// The dictionaries loaded for the file being coded.
+struct LoadedDictionaries {
+  LoadedDictionaries();
 
   // --- Word tables -------------------------------------------------------
   int wordCount = 0;                 // number the next stored word gets (from 1)
@@ -58,13 +57,15 @@ struct WrtState {
   std::vector<std::int32_t> wordHashTable;  // 2^21 slots: word number or 0
 
   // --- Charsets (k = 0..5, positions from 1) -----------------------------
+  // The scan reads charset lines into the same tables, and the text test
+  // lowers letters with them as they stand.
   std::int32_t lowerIndex[kCharsetCount][256] = {};
   std::int32_t upperIndex[kCharsetCount][256] = {};
   std::int32_t lowerChar[kCharsetCount][256] = {};
   std::int32_t upperChar[kCharsetCount][256] = {};
   std::int32_t upperEnd[kCharsetCount] = {};
   std::int32_t lowerEnd[kCharsetCount] = {};
-  int selectedCharset = 0;
+  int selectedCharset = 0;  // the charset the file's letters are in
 
   // --- Code alphabet ------------------------------------------------------
   std::int32_t reservedByte[256] = {};
@@ -73,7 +74,25 @@ struct WrtState {
   std::int32_t codeIndex[256] = {};
   int maxWords = kMaxWords;  // numbers above it count as no word
 
-  // --- Text test ----------------------------------------------------------
+  // Bytes the word tables hold (store, word offsets and lengths, hash table).
+  std::int64_t bytes() const;
+};
+
+// The dictionaries found by the scan of the dictionary directory.
+struct DictionaryCatalogue {
+  int dictionaryCount = 0;
+  std::vector<std::string> dictionaryNames;  // lowered names, by scan index
+  std::uint8_t dictionaryLetter[256] = {};   // letters of any found dictionary
+  std::multimap<std::string, std::int32_t> probeWords;
+
+  // Names of the dictionary directory, listed once per run for the lookups
+  // that ignore case; the run reports the files it creates into it.
+  DirectoryListing directoryListing;
+};
+
+// What is decided for one file: its options and dictionaries.
+struct FileChoice {
+  // Text test results.
   std::int32_t byteCounts[256] = {};
   std::int32_t dictionaryHits[kMaxDictionaries] = {};
   int chosenHits = 0;
@@ -81,30 +100,35 @@ struct WrtState {
   int shortSuffixLength = 0;
   int mainChoice = 0;
   int shortChoice = 0;
-  int previousShortChoice = -1;
+  int previousShortChoice = -1;  // the last file's, favoured for the next
   std::uint32_t wrtOptions = 0;
 
-  // Names of the dictionary directory, listed once per run for the lookups
-  // that ignore case; the run reports the files it creates into it.
-  DirectoryListing directoryListing;
-
-  // Bytes the loaded word tables hold (store, word offsets and lengths, hash
-  // table) and the most they held in the run. The dictionary bytes are not
-  // model memory; the archive layer adds the peak to the model's.
-  std::int64_t dictionaryBytes() const;
-  std::int64_t dictionaryBytesPeak = 0;
-  void noteDictionaryBytes() { dictionaryBytesPeak = std::max(dictionaryBytesPeak, dictionaryBytes()); }
-
-  // --- Dictionary scan ----------------------------------------------------
-  int dictionaryCount = 0;
-  std::vector<std::string> dictionaryNames;  // lowered names, by scan index
-  std::uint8_t dictionaryLetter[256] = {};
-  std::multimap<std::string, std::int32_t> probeWords;
-
-  // --- Coder --------------------------------------------------------------
+  // Coder settings carried in the stream header.
   int headerLowBits = 3;
-  int affixLengthFloor = 5;
+  int affixLengthFloor = 5;  // partial matches are longer than this
+};
+
+struct WrtState {
+  // Directory prefix of every dictionary path (path = dictionaryDirectory +
+  // "./" + name). Empty (the default): the current directory, where the run
+  // writes the embedded dictionary. When not empty it ends with '/'.
+  std::string dictionaryDirectory;
+
+  // Receives the notices of loading, scanning and decoding (may be null).
+  Observer* observer = nullptr;
+
+  LoadedDictionaries dictionaries;
+  DictionaryCatalogue catalogue;
+  FileChoice choice;
+
+  // Set by the decoder on a word code that names no loaded word; stops the
+  // decoder, and the encoder until the next extracted stream clears it.
   bool wrtCorrupted = false;
+
+  // The most bytes the loaded dictionaries held in the run. They are not
+  // model memory: reported apart, for the caller to add to the run's figure.
+  std::int64_t dictionaryBytesPeak = 0;
+  void noteDictionaryBytes() { dictionaryBytesPeak = std::max(dictionaryBytesPeak, dictionaries.bytes()); }
 };
 
 }  // namespace lomix

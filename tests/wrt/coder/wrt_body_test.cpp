@@ -156,9 +156,9 @@ TEST_F(WrtStreamTest, CorruptedFlagStopsTheEncoder) {
 TEST_F(WrtStreamTest, FailedDictionaryLoadLeavesSixBytes) {
   chooseTestDictionary(*state);
   state->observer = &console();
-  state->dictionaryNames = {"temp_veld_dictmissing.dic"};
-  state->mainSuffixLength = 7;
-  state->wrtOptions = kAll;
+  state->catalogue.dictionaryNames = {"temp_veld_dictmissing.dic"};
+  state->choice.mainSuffixLength = 7;
+  state->choice.wrtOptions = kAll;
   std::FILE* input = std::tmpfile();
   std::fputs("the", input);
   std::rewind(input);
