@@ -49,6 +49,7 @@ class WrtDecoder {
   // Room for one held space and a word of 255 letters at two bytes each,
   // with a margin.
   static constexpr int kOutputRoom = 1024;
+  static_assert(kOutputRoom >= 1 + 2 * 255);
 
   void put(int byte) { outputBuffer_[outLength_++] = static_cast<std::uint8_t>(byte); }
   void decodeWord(int lead);

@@ -25,7 +25,11 @@ namespace lomix {
 // 3.5 bytes per byte of text (two bytes such as "A." become a capital
 // marker, a three-byte code, a space, a drop-space marker and the '.'), the
 // header and trailer at most 523 bytes; so 4n + 1024.
-inline std::int64_t maxStreamLength(int n) { return 4 * static_cast<std::int64_t>(n) + 1024; }
+inline constexpr int kMaxHeaderAndTrailer = 4 + 2 + 1 + 2 * (1 + 255) + 4;  // length, options,
+                                                                          // charset, suffixes, trailer
+inline constexpr int kStreamLengthMargin = 1024;
+static_assert(kMaxHeaderAndTrailer == 523 && kMaxHeaderAndTrailer <= kStreamLengthMargin);
+inline std::int64_t maxStreamLength(int n) { return 4 * static_cast<std::int64_t>(n) + kStreamLengthMargin; }
 
 // False for a streamLength that no stream of a file of `listedSize` bytes has
 // (below 4, above 2^31 - 1, or above maxStreamLength; a negative listedSize

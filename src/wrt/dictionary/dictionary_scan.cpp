@@ -1,6 +1,7 @@
 #include "wrt/dictionary/dictionary_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -12,6 +13,10 @@ namespace lomix {
 namespace {
 
 constexpr int kProbeWordsPerDictionary = 250;
+// Each probe word comes with at most four forms in the other charsets; their
+// numbers stay within the dictionary's range.
+static_assert(kProbeWordsPerDictionary * (1 + 4) <= kProbeNumbersPerDictionary);
+static_assert(std::int64_t{kMaxDictionaries} * kProbeNumbersPerDictionary <= INT32_MAX);
 
 // The name with A..Z lowered, and every other upper-case letter of charset 0
 // replaced by its lower-case form (the charset tables as they stand).
