@@ -2,6 +2,7 @@
 // of the dictionary directory are opened as dictionaries.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -71,7 +72,8 @@ TEST(DictionaryNames, StreamsNameOnlyRegularFilesOfTheDictionaryDirectory) {
 // A planted entry under a dictionary's name (or under that name in other
 // case) is never taken for the dictionary: the extraction fails the file and
 // nothing of what the entry points to is read, though the target is a
-// dictionary that would restore it.
+// dictionary that would restore it. A planted regular file larger than a
+// dictionary may be is refused before anything is read or allocated for it.
 TEST(DictionaryNames, PlantedEntriesAreNotDictionaries) {
   Sandbox sandbox;
   test::TempDir outside;
@@ -79,21 +81,32 @@ TEST(DictionaryNames, PlantedEntriesAreNotDictionaries) {
   fs::copy_file(sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName, secret);
   ::chmod(secret.c_str(), 0600);
   const fs::file_time_type secretTime = fs::last_write_time(secret);
+  const std::string notOpened = "3\tt: Can't open dictionary ./temp_VELD_dictk.dic\nfailed     \n";
+  const std::string tooLarge = "3\tt: Dictionary ./temp_VELD_dictk.dic is too large (over 67108864 bytes or "
+                               "4194304 lines)\nfailed     \n";
   struct Case {
     const char* name;
     const char* planted;  // in the work directory
     std::function<void(const std::string& path)> plant;
+    const std::string& expected;
   } const cases[] = {
       {"symbolic link to a file", "temp_VELD_dictk.dic",
-       [&](const std::string& path) { fs::create_symlink(secret, path); }},
+       [&](const std::string& path) { fs::create_symlink(secret, path); }, notOpened},
       {"symbolic link to a file, other case", "TEMP_VELD_DICTK.DIC",
-       [&](const std::string& path) { fs::create_symlink(secret, path); }},
+       [&](const std::string& path) { fs::create_symlink(secret, path); }, notOpened},
       {"symbolic link to a directory", "temp_VELD_dictk.dic",
-       [&](const std::string& path) { fs::create_symlink(outside.path(), path); }},
-      {"FIFO", "temp_VELD_dictk.dic", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
+       [&](const std::string& path) { fs::create_symlink(outside.path(), path); }, notOpened},
+      {"FIFO", "temp_VELD_dictk.dic", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+       notOpened},
       {"FIFO, other case", "Temp_VELD_dictK.dic",
-       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
-      {"directory", "temp_VELD_dictk.dic", [](const std::string& path) { fs::create_directory(path); }},
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }, notOpened},
+      {"directory", "temp_VELD_dictk.dic", [](const std::string& path) { fs::create_directory(path); }, notOpened},
+      {"sparse file of 1 GiB", "temp_VELD_dictk.dic",
+       [](const std::string& path) {
+         test::writeFile(path, std::string("1\n"));
+         ASSERT_EQ(::truncate(path.c_str(), 1LL << 30), 0);
+       },
+       tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,9 +115,7 @@ TEST(DictionaryNames, PlantedEntriesAreNotDictionaries) {
                                                   [&](const std::string& work) { c.plant(work + "/" + c.planted); });
     ASSERT_TRUE(outcome.ran);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.output.find("3\tt: Can't open dictionary ./temp_VELD_dictk.dic\nfailed     \n"),
-              std::string::npos)
-        << outcome.output;
+    EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output;
     EXPECT_TRUE(outcome.onlyInside);
   }
   EXPECT_EQ(fs::last_write_time(secret), secretTime);
