@@ -93,6 +93,7 @@ enum class NoticeCode : int {
   VerifyLength,             // a: kind, b: bytes read back, c: stream length
   TextCoded,                // a: the WRT stream length of a file coded as text
   TemporaryFileFailed,      // name: what the file was for; error
+  DictionaryTooLarge,       // name: the dictionary path; a: the byte limit, b: the line limit
 };
 
 struct Notice {

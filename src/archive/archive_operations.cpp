@@ -16,22 +16,20 @@
 #include "coding/arithmetic_coder.h"
 #include "coding/run_context.h"
 #include "lomix/lomix.h"
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
 #include "transform/run_stop.h"
 #include "transform/transform.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using platform::FilePtr;
 
 bool nameHasLineBreak(const std::string& name) {
   for (char c : name) {
@@ -191,7 +189,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
   summary.finished = true;
   summary.archiveBytes = std::ftell(a);
   summary.inputBytes = walkedBytes;
-  summary.memoryPeak = model->memoryPeak();
+  summary.memoryPeak = model->memoryPeak() + wrt.dictionaryBytesPeak;  // dictionaries count too
   return allRestored ? Status::Ok : Status::FilesFailed;
 }
 

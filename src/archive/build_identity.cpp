@@ -2,7 +2,6 @@
 // built into it. xxHash is used header-only (XXH_INLINE_ALL), so liblomix.a
 // needs no further library.
 #include <cstdint>
-#include <vector>
 
 #include "lomix/lomix.h"
 #include "wrt/dictionary/embedded_dictionary.h"
@@ -19,12 +18,7 @@ namespace lomix {
 const char* versionText() { return LOMIX_VERSION; }
 
 std::uint64_t builtInDictionaryFingerprint() {
-  // The data are kept last byte first; the fingerprint is over the file's order.
-  std::vector<unsigned char> bytes(kEmbeddedDictionarySize);
-  for (std::size_t i = 0; i < kEmbeddedDictionarySize; ++i) {
-    bytes[i] = kEmbeddedDictionaryReversed[kEmbeddedDictionarySize - 1 - i];
-  }
-  return XXH64(bytes.data(), bytes.size(), 0);
+  return XXH64(kEmbeddedDictionary, kEmbeddedDictionarySize, 0);
 }
 
 }  // namespace lomix

@@ -58,6 +58,7 @@ bool extractEntry(Transform& transform, FileReport& report) {
     }
     return skipAfterError(transform, report, created.error());
   }
+  if (transform.outputCreated) transform.outputCreated(name);
   transform.extractFile(created.stream(), size, report);
   if (transform.failed()) {
     created.closeAndRemove();

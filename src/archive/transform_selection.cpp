@@ -8,16 +8,14 @@
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
 
 namespace {
 
-// Options the text test starts from (latin1FromUtf8, capitalCoding,
-// punctuationSpacing, textMode, useDictionary, partialMatches) and its sample.
-constexpr std::uint32_t kInitialWrtOptions = 0x4CD;
+// The text test's sample.
 constexpr int kTextTestBlockSize = 10240;
 constexpr int kTextTestBlockCount = 5;
 
@@ -30,17 +28,16 @@ void detectKind(const char* name, WrtState& wrt, int& currentKind) {
   if (first == 'M' && second == 'Z') {
     currentKind = kKindExecutable;
   } else {
-    // ---- TEXT TEST (kind 3/4) -------------------------------------------
 #ifndef LOMIX_WITHOUT_WRT  // measurement builds without WRT: such files keep kind 0
-    wrt.affixLengthFloor = 5;
-    wrt.wrtOptions = kInitialWrtOptions;
-    if (wrt.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
-    if (testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount) > 0)
-      currentKind = (wrt.wrtOptions & kTextMode) ? kKindWrtText : kKindWrtPlain;
+    wrt.choice.affixLengthFloor = 5;
+    wrt.choice.wrtOptions = kTextTestStartOptions;
+    if (wrt.catalogue.probeWords.empty()) scanDictionaries(wrt, dictionaryBase(wrt));
+    // The test always leaves textMode set, so kind 3 is never written.
+    testText(wrt, input.file, kTextTestBlockSize, kTextTestBlockCount);
+    currentKind = kKindWrtText;
 #else
     (void)wrt;
 #endif
-    // ----------------------------------------------------------------------
   }
   std::fclose(input.file);
 }
@@ -51,14 +48,18 @@ std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* co
                                            int& currentKind) {
   if (name) detectKind(name, wrt, currentKind);
   if (!coder) return nullptr;
-  // ---- WRT TRANSFORM (kinds 3 and 4) ---------------------------------------
+  std::unique_ptr<Transform> transform;
   if (currentKind == kKindWrtPlain || currentKind == kKindWrtText) {
-    auto transform = std::make_unique<WrtTransform>(coder, wrt);
+    transform = std::make_unique<WrtTransform>(coder, wrt);
     transform->keepOutput = wrtCodesSmaller;  // WRT only where it codes smaller
-    return transform;
+  } else {
+    transform = std::make_unique<PassThroughTransform>(coder, wrt.observer);
   }
-  // ---------------------------------------------------------------------------
-  return std::make_unique<PassThroughTransform>(coder, wrt.observer);
+  // An extracted file may be a dictionary that a later file names.
+  transform->outputCreated = [&wrt](const std::string& created) {
+    wrt.catalogue.directoryListing.noteCreated(created);
+  };
+  return transform;
 }
 
 }  // namespace lomix

@@ -1,8 +1,9 @@
 // Chooses each file's transform kind and makes its Transform.
 //
 // Kinds (the kind byte of each file in the stream): 0 none, 2 a file that
-// begins with "MZ", 3 and 4 WRT text (4 is written; 3 is read like 4). Any
-// other kind byte read from an archive is decoded as plain bytes.
+// begins with "MZ", 3 and 4 WRT text (4 is written; 3, which no archive of
+// this system holds, is read like 4). Any other kind byte read from an
+// archive is decoded as plain bytes.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,7 @@ struct WrtState;
 enum TransformKind : int {
   kKindNone = 0,
   kKindExecutable = 2,  // begins with "MZ"
-  kKindWrtPlain = 3,
+  kKindWrtPlain = 3,  // read only
   kKindWrtText = 4,
 };
 

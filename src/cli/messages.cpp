@@ -156,6 +156,9 @@ std::string noticeText(const Notice& n) {
       return format("Bad word in %s (longer than 255 bytes)\n", name);
     case NoticeCode::DictionaryNotOpened:
       return format("Can't open dictionary %s\n", name);
+    case NoticeCode::DictionaryTooLarge:
+      return format("Dictionary %s is too large (over %lld bytes or %lld lines)\n", name,
+                    static_cast<long long>(n.a), static_cast<long long>(n.b));
     case NoticeCode::BadHeaderCharset:
       return format("Bad charset %d in the WRT header\n", static_cast<int>(n.a));
     case NoticeCode::WrtCorrupted:

@@ -6,15 +6,13 @@
 
 #include "coding/arithmetic_coder.h"
 #include "coding/run_context.h"
+#include "platform/file_handle.h"
 
 namespace lomix {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::FilePtr;
 
 File temporary() {
   File f(std::tmpfile());

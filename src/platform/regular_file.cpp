@@ -8,10 +8,11 @@
 
 namespace lomix::platform {
 
-RegularFile openRegularFile(const std::string& name) {
+RegularFile openRegularFile(const std::string& name, LastLink lastLink) {
   RegularFile result;
   // O_NONBLOCK keeps a FIFO without a writer from stalling the open.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int noFollow = lastLink == LastLink::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
   if (fd < 0) return result;
   struct stat info;
   if (::fstat(fd, &info) != 0) {

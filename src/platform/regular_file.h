@@ -19,9 +19,16 @@ struct RegularFile {
   RegularFileStatus status = RegularFileStatus::Failed;
 };
 
+// Whether the last component of a name may be a symbolic link.
+enum class LastLink {
+  Follow,  // a file named on the command line may be a link to one
+  Refuse,  // a dictionary: a planted link must not reach another file
+};
+
 // Opens `name` for binary reading if it is a regular file. On Failed, errno is
-// the system's reason; NotRegular has no system reason of its own.
-RegularFile openRegularFile(const std::string& name);
+// the system's reason; NotRegular has no system reason of its own. With
+// LastLink::Refuse a symbolic link as the last component gives Failed (ELOOP).
+RegularFile openRegularFile(const std::string& name, LastLink lastLink = LastLink::Follow);
 
 // Size of an open file in bytes (seeks to its end), or -1 on failure.
 long long fileSize(std::FILE* file);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "lomix/lomix.h"
 
@@ -63,6 +65,10 @@ class Transform {
   // rewound, their sizes, the level); otherwise the file is coded as it is
   // with kind 0. The selection sets it for WRT.
   bool (*keepOutput)(std::FILE* input, int n, std::FILE* output, long size, int level) = nullptr;
+  // Called by extraction with the name of each output file it has created
+  // (may be empty): what keeps a listing of the directory for the whole run
+  // learns of the file without listing again.
+  std::function<void(const std::string&)> outputCreated;
 };
 
 // Leaves every byte unchanged.

@@ -34,9 +34,9 @@ TEST(KindDetection, ExecutablesAndFilesThatCannotBeOpened) {
     EXPECT_EQ(selectTransform(dir.file(c.name).c_str(), nullptr, wrt, kind), nullptr) << c.name;
     EXPECT_EQ(kind, c.kind) << c.name;
     // Neither an executable nor an unreadable file runs the text test.
-    EXPECT_EQ(wrt.wrtOptions, 0u) << c.name;
-    EXPECT_EQ(wrt.mainChoice, 0) << c.name;
-    EXPECT_EQ(wrt.shortChoice, 0) << c.name;
+    EXPECT_EQ(wrt.choice.wrtOptions, 0u) << c.name;
+    EXPECT_EQ(wrt.choice.mainChoice, 0) << c.name;
+    EXPECT_EQ(wrt.choice.shortChoice, 0) << c.name;
   }
 }
 

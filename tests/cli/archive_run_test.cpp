@@ -382,10 +382,7 @@ TEST_F(ArchiveFlowTest, UnsafeNamesAreRefusedAndTheRestExtracts) {
 }
 
 TEST_F(ArchiveFlowTest, EmbeddedDictionaryIsWrittenWhereAsked) {
-  Bytes expected(kEmbeddedDictionarySize);
-  for (std::size_t i = 0; i < kEmbeddedDictionarySize; ++i) {
-    expected[i] = kEmbeddedDictionaryReversed[kEmbeddedDictionarySize - 1 - i];
-  }
+  const Bytes expected(kEmbeddedDictionary, kEmbeddedDictionary + kEmbeddedDictionarySize);
   writeFile(target.file("e.lmx"), "lomix -0\r\n\x1a");
   TempDir dictionaries;
   TempDir elsewhere;

@@ -17,6 +17,9 @@ std::string lomix(const std::string& arguments) { return "'" + test::lomixBinary
 // Model memory per level: history, SSE maps, mixer, order map, run tables and
 // match table, divided by 1024.
 const int kPeakKb[4] = {0, 37062536 / 1024, 42960776 / 1024, 54757256 / 1024};
+// The built-in dictionary loaded for the text file: its word hash table
+// (2^21 slots of 4 bytes), word store and tables, counted on top of the model.
+const int kDictionaryKb = 8929;
 
 TEST(ProgramLevels, SeveralFilesRestoreExactly) {
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
@@ -36,7 +39,7 @@ TEST(ProgramLevels, SeveralFilesRestoreExactly) {
     const std::string archive = "a" + std::to_string(level) + ".lmx";
     const test::CommandResult made = test::runCommand(lomix("-" + std::to_string(level) + " " + archive + names), dir.path());
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::string stats = ", " + std::to_string(kPeakKb[level]) + " Kb\n";
+    const std::string stats = ", " + std::to_string(kPeakKb[level] + kDictionaryKb) + " Kb\n";
     ASSERT_GE(made.out.size(), stats.size());
     EXPECT_EQ(made.out.substr(made.out.size() - stats.size()), stats) << made.out;
     const std::vector<std::uint8_t> bytes = test::readFile(dir.file(archive));

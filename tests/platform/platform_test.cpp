@@ -40,6 +40,34 @@ TEST(RegularFile, OpensOnlyRegularFiles) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(RegularFile, RefusesALinkAsTheLastComponentOnlyWhenAsked) {
+  TempDir dir;
+  writeFile(dir.file("plain"), "12345");
+  fs::create_symlink(dir.file("plain"), dir.file("link"));
+  fs::create_directories(dir.file("sub"));
+  fs::create_symlink(dir.file("sub"), dir.file("dirlink"));
+  writeFile(dir.file("sub/inner"), "x");
+  struct Case {
+    const char* name;
+    std::string path;
+    LastLink lastLink;
+    RegularFileStatus status;
+  } const cases[] = {
+      {"plain, links followed", dir.file("plain"), LastLink::Follow, RegularFileStatus::Opened},
+      {"plain, links refused", dir.file("plain"), LastLink::Refuse, RegularFileStatus::Opened},
+      {"link to a file, followed", dir.file("link"), LastLink::Follow, RegularFileStatus::Opened},
+      {"link to a file, refused", dir.file("link"), LastLink::Refuse, RegularFileStatus::Failed},
+      {"link to a directory, refused", dir.file("dirlink"), LastLink::Refuse, RegularFileStatus::Failed},
+      {"a link before the last component", dir.file("dirlink/inner"), LastLink::Refuse, RegularFileStatus::Opened},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegularFile opened = openRegularFile(c.path, c.lastLink);
+    EXPECT_EQ(opened.status, c.status);
+    if (opened.file) std::fclose(opened.file);
+  }
+}
+
 TEST(RegularFile, SizeBeyond32Bits) {
   TempDir dir;
   const std::string name = dir.file("sparse");
@@ -90,6 +118,9 @@ TEST(ListDirectory, RegularFilesMatchingThePatternInByteOrder) {
     writeFile(dir.file(name), "x");
   }
   fs::create_directories(dir.file("temp_dir.dic"));
+  // A link is not a regular file of the directory, whatever it points to.
+  fs::create_symlink(dir.file("temp_a.dic"), dir.file("temp_link.dic"));
+  fs::create_symlink(dir.file("absent"), dir.file("temp_dangling.dic"));
   const std::vector<std::string> expected = {"temp_B.dic", "temp_a.dic", "temp_b.dic", "temp_\xc3\xa9.dic"};
   EXPECT_EQ(listDirectory(dir.path(), "temp_*.dic"), expected);
   EXPECT_EQ(listDirectory(dir.path() + "/", "temp_*.dic"), expected);

@@ -58,12 +58,12 @@ long wrtStreamLength(Sandbox& sandbox, const std::string& text, const std::strin
   auto state = std::make_unique<WrtState>();
   state->dictionaryDirectory = work + "/";
   scanDictionaries(*state, dictionaryBase(*state));
-  state->mainChoice = 0;
-  state->mainSuffixLength = 1;
-  state->shortChoice = -1;
-  state->shortSuffixLength = 0;
-  state->wrtOptions = options;
-  for (unsigned char c : text) ++state->byteCounts[c];
+  state->choice.mainChoice = 0;
+  state->choice.mainSuffixLength = 1;
+  state->choice.shortChoice = -1;
+  state->choice.shortSuffixLength = 0;
+  state->choice.wrtOptions = options;
+  for (unsigned char c : text) ++state->choice.byteCounts[c];
   std::FILE* input = std::fopen((work + "/text").c_str(), "rb");
   std::FILE* output = std::tmpfile();
   long length = -1;

@@ -15,6 +15,7 @@
 #include "coding/engine.h"
 #include "archive/archive_container.h"
 #include "cli/archive_run.h"
+#include "platform/file_handle.h"
 #include "archive/dictionary_file.h"
 #include "archive/line_reader.h"
 #include "transform/transform.h"
@@ -23,7 +24,7 @@
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
 #include "wrt/dictionary/embedded_dictionary.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 #include "wrt/dictionary/word_tables.h"
 #include "wrt/dictionary/wrt_state.h"
 
@@ -36,10 +37,7 @@ namespace {
 constexpr const char* kDictionaries = "dictionaries";
 constexpr const char* kArchiveName = "archive.lmx";
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using platform::FilePtr;
 
 FilePtr temporaryFileWith(const std::uint8_t* data, std::size_t size) {
   FilePtr file(std::tmpfile());
@@ -221,7 +219,8 @@ bool withinRunBounds(const ListSummary& summary) {
 }
 
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
-                              const std::vector<ExistingFile>& existing) {
+                              const std::vector<ExistingFile>& existing,
+                              const std::function<void(const std::string&)>& prepare) {
   ExtractOutcome outcome;
   const ListSummary summary = summarizeList(data, size);
   if (!withinRunBounds(summary)) return outcome;
@@ -237,6 +236,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
   const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
   if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
+  if (prepare) prepare(work);
 
   cli::RunOptions options;
   options.archive = archive;
@@ -342,17 +342,17 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
     const std::string base = dictionaryBase(*state);
 
     // The loader alone, on either side.
-    state->wrtOptions = 0x4CD;
-    for (unsigned char c : sample) ++state->byteCounts[c];
-    state->selectedCharset = encodeSide ? 0 : givenCharset;
+    state->choice.wrtOptions = 0x4CD;
+    for (unsigned char c : sample) ++state->choice.byteCounts[c];
+    state->dictionaries.selectedCharset = encodeSide ? 0 : givenCharset;
     const std::string path = base + fileName;
     const std::string mainPath = base + kEmbeddedDictionaryFileName;
     outcome.loaded = asShort ? loadDictionaries(*state, &mainPath, &path, encodeSide)
                              : loadDictionaries(*state, &path, nullptr, encodeSide);
-    outcome.words = loadedWordCount(*state);
+    outcome.words = loadedWordCount(state->dictionaries);
     for (int n = 1; n <= outcome.words && n <= 64; ++n) {
-      const std::uint8_t* word = wordBytes(*state, n);
-      if (word) findWord(*state, word, wordLengthOf(*state, n));
+      const std::uint8_t* word = wordBytes(state->dictionaries, n);
+      if (word) findWord(state->dictionaries, word, wordLengthOf(state->dictionaries, n));
     }
 
     // The scan, the text test and a verified WRT encode of the sample, as

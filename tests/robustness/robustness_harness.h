@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,10 +116,12 @@ struct ExtractOutcome {
 
 // Writes `data` as an archive file next to a fresh work directory that holds
 // the `existing` files and the embedded dictionary (a link to the sandbox's
-// copy, not written again), and extracts it there in-process, with the
-// dictionaries of the work directory.
+// copy, not written again), lets `prepare` (when given) plant more entries in
+// the work directory (its path is passed), and extracts the archive there
+// in-process, with the dictionaries of the work directory.
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
-                              const std::vector<ExistingFile>& existing = {});
+                              const std::vector<ExistingFile>& existing = {},
+                              const std::function<void(const std::string&)>& prepare = nullptr);
 
 struct WrtOutcome {
   std::vector<std::uint8_t> restored;  // the bytes decode returned before its first -1

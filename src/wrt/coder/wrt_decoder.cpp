@@ -4,52 +4,54 @@
 #include <cstring>
 
 #include "report/report.h"
+#include "wrt/dictionary/word_code.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
 
 namespace {
 
-bool isLowerIn(const WrtState& state, int k, int x) {
-  return (x >= 'a' && x <= 'z') || state.lowerIndex[k][x] > 0;
+bool isLowerIn(const LoadedDictionaries& dictionaries, int k, int x) {
+  return (x >= 'a' && x <= 'z') || dictionaries.lowerIndex[k][x] > 0;
 }
 
 // The capital of x in charset k; other bytes stay.
-int capitalIn(const WrtState& state, int k, int x) {
+int capitalIn(const LoadedDictionaries& dictionaries, int k, int x) {
   if (x >= 'a' && x <= 'z') return x - 32;
-  if (const int p = state.lowerIndex[k][x]; p > 0) return state.upperChar[k][p];
+  if (const int p = dictionaries.lowerIndex[k][x]; p > 0) return dictionaries.upperChar[k][p];
   return x;
 }
 
 }  // namespace
 
 void WrtDecoder::start(int bodyLength) {
-  state_.bodyLength = bodyLength;
-  state_.heldSpace = false;
-  state_.capitalizeNext = false;
-  state_.capitalsMode = false;
-  state_.bodyBytesRead = 0;
-  state_.lookahead = bodyLength > 0 ? nextBodyByte() : -1;
+  bodyLength_ = bodyLength;
+  clearOutput();
+  heldSpace_ = false;
+  capitalizeNext_ = false;
+  capitalsMode_ = false;
+  bodyBytesRead_ = 0;
+  lookahead_ = bodyLength > 0 ? nextBodyByte() : -1;
 }
 
 int WrtDecoder::nextBodyByte() {
-  if (state_.bodyBytesRead >= state_.bodyLength) return -1;
-  ++state_.bodyBytesRead;
+  if (bodyBytesRead_ >= bodyLength_) return -1;
+  ++bodyBytesRead_;
   return source_.readNext();
 }
 
 void WrtDecoder::emitChar(int x) {
-  if (!state_.heldSpace && x == ' ') {
-    state_.heldSpace = true;
+  if (!heldSpace_ && x == ' ') {
+    heldSpace_ = true;
     return;
   }
-  if (state_.heldSpace) {
+  if (heldSpace_) {
     put(' ');
     if (x == ' ') return;
-    state_.heldSpace = false;
+    heldSpace_ = false;
   }
   if (x == -1) return;
-  if (x >= 128 && (state_.wrtOptions & kLatin1FromUtf8)) {
+  if (x >= 128 && (state_.choice.wrtOptions & kLatin1FromUtf8)) {
     put(0xC0 | (x >> 6));
     put(0x80 | (x & 0x3F));
   } else {
@@ -63,94 +65,93 @@ void WrtDecoder::reportCorrupted() {
 }
 
 void WrtDecoder::decodeWord(int lead) {
-  const int i1 = state_.codeIndex[lead];
+  const int i1 = dictionaries_.codeIndex[lead];
   int number;
-  if (i1 < 80) {
-    number = i1 + 1;
+  if (endsWordCode(i1)) {
+    number = oneByteWord(i1);
   } else {
     const int c2 = nextBodyByte();
     if (c2 < 0) return reportCorrupted();
-    const int i2 = state_.codeIndex[c2];
-    if (i2 < 80) {
-      number = (i1 - 80) * 80 + i2 + 81;
+    const int i2 = dictionaries_.codeIndex[c2];
+    if (endsWordCode(i2)) {
+      number = twoByteWord(i1, i2);
     } else {
       const int c3 = nextBodyByte();
       if (c3 < 0) return reportCorrupted();
-      number = (i1 - 112) * 2560 + (i2 - 80) * 80 + state_.codeIndex[c3] + 3921;
+      number = threeByteWord(i1, i2, dictionaries_.codeIndex[c3]);
     }
   }
-  const std::uint8_t* text = number >= 1 && number <= loadedWordCount(state_)
-                                 ? wordBytes(state_, number)
-                                 : nullptr;
+  const std::uint8_t* text =
+      number >= 1 && number <= loadedWordCount(dictionaries_) ? wordBytes(dictionaries_, number) : nullptr;
   if (!text) return reportCorrupted();
 
-  const int length = wordLengthOf(state_, number);
-  std::memcpy(state_.decodedWord, text, static_cast<std::size_t>(length));
-  if (state_.capitalizeNext) {
-    state_.capitalizeNext = false;
-    if (length > 0) state_.decodedWord[0] = static_cast<std::uint8_t>(capitalIn(state_, 0, state_.decodedWord[0]));
+  const int length = wordLengthOf(dictionaries_, number);
+  std::memcpy(decodedWord_, text, static_cast<std::size_t>(length));
+  if (capitalizeNext_) {
+    capitalizeNext_ = false;
+    if (length > 0) decodedWord_[0] = static_cast<std::uint8_t>(capitalIn(dictionaries_, 0, decodedWord_[0]));
   }
-  if (state_.capitalsMode) {
+  if (capitalsMode_) {
     for (int i = 0; i < length; ++i)
-      state_.decodedWord[i] = static_cast<std::uint8_t>(capitalIn(state_, 0, state_.decodedWord[i]));
+      decodedWord_[i] = static_cast<std::uint8_t>(capitalIn(dictionaries_, 0, decodedWord_[i]));
   }
-  const int s = state_.selectedCharset;
+  const int s = dictionaries_.selectedCharset;
   for (int i = 0; i < length; ++i) {
-    emitChar(fromCharsetZero(state_, state_.decodedWord[i], s));
+    emitChar(fromCharsetZero(dictionaries_, decodedWord_[i], s));
   }
-  state_.lookahead = nextBodyByte();
+  lookahead_ = nextBodyByte();
 }
 
 void WrtDecoder::decodeToken() {
-  const int c = state_.lookahead;
-  const int s = state_.selectedCharset;
-  const std::uint32_t options = state_.wrtOptions;
-  if ((options & kUseDictionary) && state_.codeByteAllowed[c]) {
+  const int c = lookahead_;
+  const int s = dictionaries_.selectedCharset;
+  const std::uint32_t options = state_.choice.wrtOptions;
+  if ((options & kUseDictionary) && dictionaries_.codeByteAllowed[c]) {
     decodeWord(c);
     return;
   }
   switch (c) {
     case kEscapeMark:
-      state_.capitalizeNext = false;
-      state_.capitalsMode = false;
+      capitalizeNext_ = false;
+      capitalsMode_ = false;
       emitChar(nextBodyByte());
-      state_.lookahead = nextBodyByte();
+      lookahead_ = nextBodyByte();
       return;
     case kCapitalMark:
-      state_.capitalizeNext = true;
-      state_.capitalsMode = false;
-      state_.lookahead = nextBodyByte();
+      capitalizeNext_ = true;
+      capitalsMode_ = false;
+      lookahead_ = nextBodyByte();
       return;
     case kCapitalsMark:
-      state_.capitalsMode = true;
-      state_.lookahead = nextBodyByte();
+      capitalsMode_ = true;
+      lookahead_ = nextBodyByte();
       return;
     case kCaseEndMark:
-      state_.capitalizeNext = false;
-      state_.capitalsMode = false;
-      state_.lookahead = nextBodyByte();
-      if (state_.lookahead == ' ') state_.lookahead = nextBodyByte();
+      capitalizeNext_ = false;
+      capitalsMode_ = false;
+      lookahead_ = nextBodyByte();
+      if (lookahead_ == ' ') lookahead_ = nextBodyByte();
       return;
     default:
       break;
   }
   if (c == kDropSpaceMark && (options & kPunctuationSpacing)) {
-    state_.heldSpace = false;
-    state_.lookahead = nextBodyByte();
+    heldSpace_ = false;
+    lookahead_ = nextBodyByte();
     return;
   }
   int x = c;
-  if (state_.capitalsMode) {
-    if (isLowerIn(state_, s, x))
-      x = capitalIn(state_, s, x);
+  if (capitalsMode_) {
+    if (isLowerIn(dictionaries_, s, x))
+      x = capitalIn(dictionaries_, s, x);
     else
-      state_.capitalsMode = false;
-  } else if (state_.capitalizeNext) {
-    state_.capitalizeNext = false;
-    if (isLowerIn(state_, s, x)) x = capitalIn(state_, s, x);
+      capitalsMode_ = false;
+  } else if (capitalizeNext_) {
+    capitalizeNext_ = false;
+    if (isLowerIn(dictionaries_, s, x)) x = capitalIn(dictionaries_, s, x);
   }
   emitChar(x);
-  state_.lookahead = nextBodyByte();
+  lookahead_ = nextBodyByte();
 }
 
 }  // namespace lomix

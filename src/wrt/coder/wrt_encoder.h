@@ -6,9 +6,9 @@
 // punctuationSpacing a space plus a marker separates words from punctuation.
 //
 // Reads wrtOptions, selectedCharset, the charset tables, the code alphabet and
-// the word tables of WrtState; writes wordFill, and on a byte that breaks the
-// two-byte UTF-8 folding clears latin1FromUtf8 and sets restartRequested.
-// The word buffer and the case and character trackers belong to one run.
+// the word tables of the loaded dictionaries; on a byte that breaks the two-byte UTF-8
+// folding it clears latin1FromUtf8 there and asks for a restart. The word
+// buffer and the case and character trackers belong to one pass.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,16 @@ namespace lomix {
 
 class WrtEncoder {
  public:
-  explicit WrtEncoder(WrtState& state) : state_(state) {}
+  explicit WrtEncoder(WrtState& state) : state_(state), dictionaries_(state.dictionaries) {}
 
   // Encodes `input` from its current position to its end into `output`.
   // Ends early without writing more when wrtCorrupted is set, or when it has
   // requested a restart without UTF-8 folding.
   void encodeBody(std::FILE* input, std::FILE* output);
+
+  // True when the pass ended at a byte that broke the UTF-8 folding: the
+  // file is to be encoded again from its start, without the folding.
+  bool restartRequested() const { return restartRequested_; }
 
  private:
   static constexpr int kEndOfInput = -1;
@@ -42,9 +46,12 @@ class WrtEncoder {
   void appendLetter(int c);
 
   WrtState& state_;
+  const LoadedDictionaries& dictionaries_;
   std::FILE* input_ = nullptr;
   std::FILE* output_ = nullptr;
   std::uint8_t wordBuffer_[kMaxWordLetters + 1] = {};
+  unsigned wordFill_ = 0;  // letters in wordBuffer_
+  bool restartRequested_ = false;
   int wordCase_ = 0;  // 0 lower case, 1 capitalised, 2 capitals
   int lastChar_ = 0;
 };

@@ -1,10 +1,25 @@
 #include "wrt/coder/wrt_stream_header.h"
 
 #include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/dictionary_names.h"
 
 namespace lomix {
 
 namespace {
+
+// The bits of the two option bytes.
+enum OptionByte1Bit : int {
+  kByte1SpareOption1 = 0x80,
+  kByte1UseDictionary = 0x40,
+  kByte1PunctuationSpacing = 0x10,
+  kByte1TextMode = 0x08,
+  kByte1SpareOption2 = 0x04,
+  kByte1LowBits = 0x03,  // headerLowBits
+};
+enum OptionByte2Bit : int {
+  kByte2CapitalCoding = 0x20,
+  kByte2Latin1FromUtf8 = 0x10,
+};
 
 // Option bits and the header bit that stores each: (option, byte 1 or 2, bit).
 struct HeaderBit {
@@ -13,9 +28,13 @@ struct HeaderBit {
   int bit;
 };
 constexpr HeaderBit kHeaderBits[] = {
-    {0x02, 1, 0x80}, {kUseDictionary, 1, 0x40}, {kPunctuationSpacing, 1, 0x10},
-    {kTextMode, 1, 0x08}, {0x10, 1, 0x04}, {kCapitalCoding, 2, 0x20},
-    {kLatin1FromUtf8, 2, 0x10},
+    {kSpareOption1, 1, kByte1SpareOption1},
+    {kUseDictionary, 1, kByte1UseDictionary},
+    {kPunctuationSpacing, 1, kByte1PunctuationSpacing},
+    {kTextMode, 1, kByte1TextMode},
+    {kSpareOption2, 1, kByte1SpareOption2},
+    {kCapitalCoding, 2, kByte2CapitalCoding},
+    {kLatin1FromUtf8, 2, kByte2Latin1FromUtf8},
 };
 
 int optionByte(std::uint32_t options, int which) {
@@ -56,13 +75,14 @@ bool readSuffix(std::FILE* file, std::string& suffix) {
 }  // namespace
 
 int optionByte1(std::uint32_t options, int headerLowBits) {
-  return optionByte(options, 1) | (headerLowBits & 3);
+  return optionByte(options, 1) | (headerLowBits & kByte1LowBits);
 }
 
 int optionByte2(std::uint32_t options) { return optionByte(options, 2); }
 
 void applyOptionBytes(WrtState& state, int byte1, int byte2) {
-  state.headerLowBits = byte1 & 3;
+  FileChoice& fileChoice = state.choice;
+  fileChoice.headerLowBits = byte1 & kByte1LowBits;
   std::uint32_t options = kHeaderBaseOptions;
   for (const HeaderBit& h : kHeaderBits) {
     const int byte = h.byte == 1 ? byte1 : byte2;
@@ -71,8 +91,8 @@ void applyOptionBytes(WrtState& state, int byte1, int byte2) {
     else
       options &= ~h.option;
   }
-  state.wrtOptions = options;
-  state.affixLengthFloor = 5;
+  fileChoice.wrtOptions = options;
+  fileChoice.affixLengthFloor = 5;
 }
 
 bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header) {
@@ -85,15 +105,15 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
   applyOptionBytes(state, byte1, byte2);
 
   header.headerLength = 6;
-  if (state.wrtOptions & kUseDictionary) {
+  if (state.choice.wrtOptions & kUseDictionary) {
     int charset;
     if (!readByte(file, charset) || charset > 5) return false;
-    state.selectedCharset = charset;
+    state.dictionaries.selectedCharset = charset;
     if (!readSuffix(file, header.shortSuffix) || !readSuffix(file, header.mainSuffix)) return false;
     header.headerLength =
         9 + static_cast<int>(header.shortSuffix.size() + header.mainSuffix.size());
   } else {
-    state.selectedCharset = 0;
+    state.dictionaries.selectedCharset = 0;
   }
 
   const std::int64_t length = header.streamLength;
@@ -106,8 +126,8 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
   return std::fseek(file, header.headerLength, SEEK_SET) == 0;
 }
 
-std::string dictionaryPath(const WrtState& state, const char* prefix, const std::string& suffix) {
-  return dictionaryBase(state) + prefix + suffix + kDictionarySuffix;
+std::string dictionaryPath(const WrtState& state, std::string_view prefix, const std::string& suffix) {
+  return dictionaryBase(state) + dictionaryFileName(prefix, suffix);
 }
 
 void writeBigEndian32(std::FILE* file, std::uint32_t value) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "wrt/dictionary/wrt_state.h"
 
@@ -20,12 +21,11 @@ namespace lomix {
 
 // Low two bits of optionByte1 as this system writes them.
 inline constexpr int kHeaderLowBits = 3;
-// The options a reader starts from before applying the option bytes.
-inline constexpr std::uint32_t kHeaderBaseOptions = 0x4C5;
-// "temp_VELD_dict" / "temp_VELD_dict_sh" and ".dic".
-inline constexpr const char* kMainDictionaryPrefix = "temp_VELD_dict";
-inline constexpr const char* kShortDictionaryPrefix = "temp_VELD_dict_sh";
-inline constexpr const char* kDictionarySuffix = ".dic";
+// The options a reader starts from before applying the option bytes (those
+// without a header bit keep their value from here).
+inline constexpr std::uint32_t kHeaderBaseOptions =
+    kLatin1FromUtf8 | kCapitalCoding | kTextMode | kUseDictionary | kPartialMatches;
+static_assert(kHeaderBaseOptions == 0x4C5);
 
 // The two option bytes for the option word and the header's low bits.
 int optionByte1(std::uint32_t options, int headerLowBits);
@@ -55,7 +55,7 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
 
 // Full path of the dictionary with the given prefix and suffix, placed behind
 // the dictionary base.
-std::string dictionaryPath(const WrtState& state, const char* prefix, const std::string& suffix);
+std::string dictionaryPath(const WrtState& state, std::string_view prefix, const std::string& suffix);
 
 // Writes `value` as four bytes, most significant first.
 void writeBigEndian32(std::FILE* file, std::uint32_t value);

@@ -18,18 +18,16 @@ namespace lomix {
 
 namespace {
 
-enum DecodePhase : int { kHeaderPending = 0, kDecoding = 1, kFinished = 2 };
-
 // The chosen dictionary's path, or empty when it is not used (its suffix
 // length is then set to 0).
 std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
-  const bool usable = (state.wrtOptions & kUseDictionary) && suffixLength > 0 && choice >= 0 &&
-                      static_cast<std::size_t>(choice) < state.dictionaryNames.size();
+  const bool usable = (state.choice.wrtOptions & kUseDictionary) && suffixLength > 0 && choice >= 0 &&
+                      static_cast<std::size_t>(choice) < state.catalogue.dictionaryNames.size();
   if (!usable) {
     suffixLength = 0;
     return std::string();
   }
-  return dictionaryBase(state) + state.dictionaryNames[choice];
+  return dictionaryBase(state) + state.catalogue.dictionaryNames[choice];
 }
 
 // Writes a suffix length byte and that many characters of the chosen
@@ -37,7 +35,7 @@ std::string chosenPath(const WrtState& state, int choice, int& suffixLength) {
 void writeSuffix(std::FILE* out, const WrtState& state, int choice, std::size_t offset, int length) {
   std::fputc(length & 0xFF, out);
   if (length <= 0) return;
-  const std::string& name = state.dictionaryNames[static_cast<std::size_t>(choice)];
+  const std::string& name = state.catalogue.dictionaryNames[static_cast<std::size_t>(choice)];
   for (int i = 0; i < length; ++i) {
     const std::size_t at = offset + static_cast<std::size_t>(i);
     std::fputc(at < name.size() ? static_cast<unsigned char>(name[at]) : 0, out);
@@ -53,40 +51,38 @@ bool plausibleStreamLength(std::uint32_t streamLength, int listedSize) {
 }
 
 WrtTransform::WrtTransform(ArithmeticCoder* coder, WrtState& state)
-    : Transform(coder, state.observer), state_(state), decoder_(state, *this) {
-  state_.decodePhase = kHeaderPending;
-}
+    : Transform(coder, state.observer), state_(state), decoder_(state, *this) {}
 
 WrtTransform::~WrtTransform() {
-  state_.decodePhase = kHeaderPending;
   if (wrtFile_) std::fclose(wrtFile_);
   wrtFile_ = nullptr;
   temporaryFile = nullptr;  // may have been wrtFile_; compressFile closes its own
 }
 
 void WrtTransform::encode(std::FILE* input, int n) {
+  FileChoice& fileChoice = state_.choice;
   std::FILE* out = temporaryFile;
-  state_.selectedCharset = 0;
-  const std::string mainPath = chosenPath(state_, state_.mainChoice, state_.mainSuffixLength);
-  const std::string shortPath = chosenPath(state_, state_.shortChoice, state_.shortSuffixLength);
+  state_.dictionaries.selectedCharset = 0;
+  const std::string mainPath = chosenPath(state_, fileChoice.mainChoice, fileChoice.mainSuffixLength);
+  const std::string shortPath = chosenPath(state_, fileChoice.shortChoice, fileChoice.shortSuffixLength);
   const long start = std::ftell(out);
   for (;;) {
     for (int i = 0; i < 4; ++i) std::fputc(0, out);  // room for the length
-    std::fputc(optionByte1(state_.wrtOptions, state_.headerLowBits), out);
-    std::fputc(optionByte2(state_.wrtOptions), out);
+    std::fputc(optionByte1(fileChoice.wrtOptions, fileChoice.headerLowBits), out);
+    std::fputc(optionByte2(fileChoice.wrtOptions), out);
     freeWords(state_);
     if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
                           shortPath.empty() ? nullptr : &shortPath, true))
       return;  // the stream stays incomplete; verification rejects it
-    if (state_.wrtOptions & kUseDictionary) {
-      std::fputc(state_.selectedCharset, out);
-      writeSuffix(out, state_, state_.shortChoice, kShortPrefixLength, state_.shortSuffixLength);
-      writeSuffix(out, state_, state_.mainChoice, kMainPrefixLength, state_.mainSuffixLength);
+    if (fileChoice.wrtOptions & kUseDictionary) {
+      std::fputc(state_.dictionaries.selectedCharset, out);
+      writeSuffix(out, state_, fileChoice.shortChoice, kShortPrefixLength, fileChoice.shortSuffixLength);
+      writeSuffix(out, state_, fileChoice.mainChoice, kMainPrefixLength, fileChoice.mainSuffixLength);
     }
-    WrtEncoder(state_).encodeBody(input, out);
-    if (!state_.restartRequested) break;
+    WrtEncoder encoder(state_);
+    encoder.encodeBody(input, out);
+    if (!encoder.restartRequested()) break;
     // A byte broke the UTF-8 folding, which the encoder has switched off.
-    state_.restartRequested = false;
     std::fseek(out, start, SEEK_SET);
     std::fseek(input, 0, SEEK_SET);
   }
@@ -120,9 +116,7 @@ void WrtTransform::copyStreamFromArchive() {
     // taken from the archive, and the file is not restored.
     std::rewind(wrtFile_);
     temporaryFile = wrtFile_;
-    state_.outLength = 0;
-    state_.outRead = 0;
-    state_.decodePhase = kFinished;
+    phase_ = DecodePhase::Finished;
     restoreFailed_ = true;
     return;
   }
@@ -139,9 +133,8 @@ void WrtTransform::copyStreamFromArchive() {
 }
 
 void WrtTransform::beginDecoding() {
-  state_.outLength = 0;
-  state_.outRead = 0;
-  state_.decodePhase = kFinished;
+  decoder_.clearOutput();
+  phase_ = DecodePhase::Finished;
   WrtStreamHeader header;
   if (!readStreamHeader(state_, temporaryFile, header) || header.bodyLength > INT32_MAX) {
     restoreFailed_ = true;
@@ -173,11 +166,11 @@ void WrtTransform::beginDecoding() {
     return;
   }
   decoder_.start(static_cast<int>(header.bodyLength));
-  state_.decodePhase = kDecoding;
+  phase_ = DecodePhase::Decoding;
 }
 
 int WrtTransform::nextOutputByte() {
-  if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+  if (decoder_.hasOutput()) return decoder_.takeOutput();
   restoreFailed_ = true;  // the stream ended before the file did
   return -1;
 }
@@ -187,24 +180,23 @@ int WrtTransform::decode() {
     if (!temporaryFile) copyStreamFromArchive();
     firstDecode_ = false;
   }
-  if (state_.decodePhase != kDecoding && state_.decodePhase != kFinished) beginDecoding();
-  if (state_.decodePhase == kDecoding) {
-    if (state_.lookahead != -1) {
-      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+  if (phase_ == DecodePhase::HeaderPending) beginDecoding();
+  if (phase_ == DecodePhase::Decoding) {
+    if (!decoder_.bodyExhausted()) {
+      if (decoder_.hasOutput()) return decoder_.takeOutput();
       do {
-        state_.outLength = 0;
-        state_.outRead = 0;
+        decoder_.clearOutput();
         decoder_.decodeToken();
         if (state_.wrtCorrupted) {
-          state_.decodePhase = kFinished;
+          phase_ = DecodePhase::Finished;
           restoreFailed_ = true;
           return nextOutputByte();
         }
-      } while (state_.outRead >= state_.outLength && state_.lookahead != -1);
-      if (state_.outRead < state_.outLength) return state_.outputBuffer[state_.outRead++];
+      } while (!decoder_.hasOutput() && !decoder_.bodyExhausted());
+      if (decoder_.hasOutput()) return decoder_.takeOutput();
     }
     decoder_.emitChar(-1);  // a held space goes out
-    state_.decodePhase = kFinished;
+    phase_ = DecodePhase::Finished;
   }
   return nextOutputByte();
 }

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
+#include "wrt/dictionary/dictionary_names.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -27,11 +28,12 @@ void skipHeaderInteger(std::FILE* file) {
 }
 
 void clearCharsetTables(WrtState& state) {
+  LoadedDictionaries& tables = state.dictionaries;
   for (int k = 0; k < kCharsetCount; ++k) {
-    std::fill(std::begin(state.lowerIndex[k]), std::end(state.lowerIndex[k]), 0);
-    std::fill(std::begin(state.upperIndex[k]), std::end(state.upperIndex[k]), 0);
-    std::fill(std::begin(state.lowerChar[k]), std::end(state.lowerChar[k]), 0);
-    std::fill(std::begin(state.upperChar[k]), std::end(state.upperChar[k]), 0);
+    std::fill(std::begin(tables.lowerIndex[k]), std::end(tables.lowerIndex[k]), 0);
+    std::fill(std::begin(tables.upperIndex[k]), std::end(tables.upperIndex[k]), 0);
+    std::fill(std::begin(tables.lowerChar[k]), std::end(tables.lowerChar[k]), 0);
+    std::fill(std::begin(tables.upperChar[k]), std::end(tables.upperChar[k]), 0);
   }
 }
 
@@ -39,12 +41,13 @@ void clearCharsetTables(WrtState& state) {
 // upperEnd/lowerEnd) and adds each charset's score to `scores`. False when a
 // line holds more letters than the tables take.
 bool readCharsets(WrtState& state, std::FILE* file, std::int64_t* scores) {
+  LoadedDictionaries& tables = state.dictionaries;
   bool fits = true;
   for (int k = 0; k < kCharsetCount; ++k) {
     const CharsetLineResult upper =
-        readCharsetLine(state, file, state.upperEnd[k], state.upperIndex[k], state.upperChar[k]);
+        readCharsetLine(state, file, tables.upperEnd[k], tables.upperIndex[k], tables.upperChar[k]);
     const CharsetLineResult lower =
-        readCharsetLine(state, file, state.lowerEnd[k], state.lowerIndex[k], state.lowerChar[k]);
+        readCharsetLine(state, file, tables.lowerEnd[k], tables.lowerIndex[k], tables.lowerChar[k]);
     if (scores) scores[k] += upper.score + lower.score;
     if (upper.tooLong || lower.tooLong) fits = false;
   }
@@ -55,12 +58,13 @@ bool readCharsets(WrtState& state, std::FILE* file, std::int64_t* scores) {
 // returns false on a mismatch.
 bool checkCharsets(const WrtState& state, const std::string& firstPath,
                    const std::string& mainPath) {
-  if (state.upperEnd[0] != state.lowerEnd[0]) {
+  if (state.dictionaries.upperEnd[0] != state.dictionaries.lowerEnd[0]) {
     reportNotice(state.observer, NoticeCode::FirstCharsetMismatch, firstPath);
     return false;
   }
-  const int s = state.selectedCharset;
-  if (state.upperEnd[s] != state.lowerEnd[s] || state.lowerEnd[s] != state.lowerEnd[0]) {
+  const int s = state.dictionaries.selectedCharset;
+  if (state.dictionaries.upperEnd[s] != state.dictionaries.lowerEnd[s] ||
+      state.dictionaries.lowerEnd[s] != state.dictionaries.lowerEnd[0]) {
     reportNotice(state.observer, NoticeCode::SecondCharsetMismatch, mainPath, 2 * s + 2, 2 * s + 3);
     return false;
   }
@@ -75,10 +79,30 @@ void reportLongWord(const WrtState& state, const std::string& path) {
   reportNotice(state.observer, NoticeCode::WordTooLong, path);
 }
 
-std::FILE* openForLoad(const WrtState& state, const std::string& path) {
-  std::FILE* file = path.size() <= kMaxDictionaryPath ? openDictionaryFile(path) : nullptr;
-  if (!file) reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
+// Opens a dictionary for loading; null, after the notice, when it cannot be
+// opened or is larger than a dictionary may be.
+std::FILE* openForLoad(WrtState& state, const std::string& path) {
+  std::FILE* file = path.size() <= kMaxDictionaryPath
+                        ? openDictionaryFile(path, &state.catalogue.directoryListing)
+                        : nullptr;
+  if (!file) {
+    reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
+    return nullptr;
+  }
+  const long long size = platform::fileSize(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (size < 0 || size > kMaxDictionaryBytes) {
+    reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
+                 kMaxDictionaryLines);
+    std::fclose(file);
+    return nullptr;
+  }
   return file;
+}
+
+void reportTooManyLines(const WrtState& state, const std::string& path) {
+  reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
+               kMaxDictionaryLines);
 }
 
 }  // namespace
@@ -96,21 +120,23 @@ bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& pre
 }
 
 std::FILE* openRegular(const std::string& path) {
-  const platform::RegularFile opened = platform::openRegularFile(path);
+  const platform::RegularFile opened = platform::openRegularFile(path, platform::LastLink::Refuse);
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
 }
 
-std::string dictionaryBase(const WrtState& state) { return state.dictionaryDirectory + "./"; }
+std::string dictionaryBase(const WrtState& state) { return dictionaryBase(state.dictionaryDirectory); }
 
-std::FILE* openDictionaryFile(const std::string& path) {
+std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing) {
   if (path.find('\0') != std::string::npos) return nullptr;  // no file has such a name
   if (std::FILE* file = openRegular(path)) return file;
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return nullptr;
-  for (const std::string& entry : platform::listDirectory(directory, "*")) {
-    if (entry.size() == name.size() && startsWithIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
+  DirectoryListing once;
+  for (const std::string& entry : (listing ? *listing : once).namesLike(directory, name)) {
+    if (entry == name) continue;  // tried above
+    if (std::FILE* file = openRegular(directory + entry)) return file;
   }
   return nullptr;
 }
@@ -133,7 +159,7 @@ CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::i
     indexTable[c] = end;
     ++end;
     if (marks) marks[c] = 1;
-    result.score += static_cast<std::int64_t>(state.byteCounts[c]) * (101 - position);
+    result.score += static_cast<std::int64_t>(state.choice.byteCounts[c]) * (101 - position);
   }
   return result;
 }
@@ -147,15 +173,33 @@ void skipLine(std::FILE* file) {
   }
 }
 
+namespace {
+
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
+              bool chooseCharset);
+
+}  // namespace
+
 bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath,
                       bool chooseCharset) {
+  const bool loaded = loadInto(state, mainPath, shortPath, chooseCharset);
+  state.noteDictionaryBytes();
+  return loaded;
+}
+
+namespace {
+
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
+              bool chooseCharset) {
   freeWords(state);
-  std::fill(state.wordHashTable.begin(), state.wordHashTable.end(), 0);
+  std::fill(state.dictionaries.wordHashTable.begin(), state.dictionaries.wordHashTable.end(), 0);
   clearCharsetTables(state);
-  if (!chooseCharset && (state.selectedCharset < 0 || state.selectedCharset >= kCharsetCount)) {
+  if (!chooseCharset &&
+      (state.dictionaries.selectedCharset < 0 || state.dictionaries.selectedCharset >= kCharsetCount)) {
     // Only a damaged stream names another charset.
-    reportNotice(state.observer, NoticeCode::BadHeaderCharset, std::string(), state.selectedCharset);
-    state.selectedCharset = 0;
+    reportNotice(state.observer, NoticeCode::BadHeaderCharset, std::string(),
+                 state.dictionaries.selectedCharset);
+    state.dictionaries.selectedCharset = 0;
     return false;
   }
 
@@ -167,20 +211,17 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     mainPath = shortPath;
     shortPath = nullptr;
   }
-  if (!(state.wrtOptions & kUseDictionary)) {
+  if (!(state.choice.wrtOptions & kUseDictionary)) {
     buildCodeAlphabet(state);
     return true;
   }
 
   std::FILE* mainFile = openForLoad(state, *mainPath);
   if (!mainFile) return false;
-  std::fseek(mainFile, 0, SEEK_END);
-  const long mainSize = std::ftell(mainFile);
-  std::fseek(mainFile, 0, SEEK_SET);
 
   skipHeaderInteger(mainFile);
   skipLine(mainFile);
-  for (int k = 0; k < kCharsetCount; ++k) state.upperEnd[k] = state.lowerEnd[k] = 1;
+  for (int k = 0; k < kCharsetCount; ++k) state.dictionaries.upperEnd[k] = state.dictionaries.lowerEnd[k] = 1;
   std::int64_t scores[kCharsetCount] = {};
   if (!readCharsets(state, mainFile, scores)) {
     reportLongCharset(state, *mainPath);
@@ -192,24 +233,20 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     int best = 0;
     for (int k = 1; k <= 4; ++k)
       if (scores[k] > scores[best]) best = k;
-    if (scores[best] == 0 && state.lowerEnd[5] > 1) best = 5;
-    state.selectedCharset = best;
+    if (scores[best] == 0 && state.dictionaries.lowerEnd[5] > 1) best = 5;
+    state.dictionaries.selectedCharset = best;
   }
   if (!checkCharsets(state, *mainPath, *mainPath)) {
     std::fclose(mainFile);
     return false;
   }
 
-  try {
-    state.wordStore.assign(2 * static_cast<std::size_t>(mainSize > 0 ? mainSize : 0), 0);
-  } catch (const std::bad_alloc&) {
-    buildCodeAlphabet(state);
-    std::fclose(mainFile);
-    return true;
-  }
-  state.wordCount = 1;
+  // The word store grows with what is read (readWords), within the bounds.
+  state.dictionaries.wordStore.clear();
+  state.dictionaries.wordCount = 1;
 
   std::size_t storePosition = 0;
+  int linesRead = 0;
   if (shortPath) {
     std::FILE* shortFile = openForLoad(state, *shortPath);
     if (!shortFile) {
@@ -222,13 +259,18 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     ok = ok && checkCharsets(state, *shortPath, *mainPath);
     if (ok) {
       buildCodeAlphabet(state);
-      ok = state.wordArraysAllocated;
+      ok = state.dictionaries.wordArraysAllocated;
     }
     if (ok) {
-      const ReadWordsResult read = readWords(state, shortFile, storePosition, state.maxWords);
+      const ReadWordsResult read =
+          readWords(state, shortFile, storePosition, state.dictionaries.maxWords, kMaxDictionaryLines);
       storePosition = read.storePosition;
+      linesRead = read.lines;
       if (read.wordTooLong) {
         reportLongWord(state, *shortPath);
+        ok = false;
+      } else if (read.tooManyLines) {
+        reportTooManyLines(state, *shortPath);
         ok = false;
       }
     }
@@ -239,21 +281,27 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
     }
   } else {
     buildCodeAlphabet(state);
-    if (!state.wordArraysAllocated) {
+    if (!state.dictionaries.wordArraysAllocated) {
       std::fclose(mainFile);
       return false;
     }
   }
 
-  const ReadWordsResult read = readWords(state, mainFile, storePosition, state.maxWords);
-  if (read.wordTooLong) {
-    reportLongWord(state, *mainPath);
+  const ReadWordsResult read =
+      readWords(state, mainFile, storePosition, state.dictionaries.maxWords, kMaxDictionaryLines - linesRead);
+  if (read.wordTooLong || read.tooManyLines) {
+    if (read.wordTooLong)
+      reportLongWord(state, *mainPath);
+    else
+      reportTooManyLines(state, *mainPath);
     std::fclose(mainFile);
     return false;
   }
-  if (chooseCharset && state.selectedCharset == 5) clearCharsetTables(state);
+  if (chooseCharset && state.dictionaries.selectedCharset == 5) clearCharsetTables(state);
   std::fclose(mainFile);
   return true;
 }
+
+}  // namespace
 
 }  // namespace lomix

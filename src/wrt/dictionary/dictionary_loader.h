@@ -1,5 +1,5 @@
 // Dictionary files: reading their charset lines and loading a main and an
-// optional short dictionary into the word and charset tables of WrtState
+// optional short dictionary into the word and charset tables (LoadedDictionaries)
 // (choosing selectedCharset on the encode side), and opening dictionary
 // files by name.
 #pragma once
@@ -8,28 +8,41 @@
 #include <cstdio>
 #include <string>
 
+#include "wrt/dictionary/directory_listing.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
 
 // Longest dictionary path (in bytes) that is accepted; longer ones are refused.
 inline constexpr std::size_t kMaxDictionaryPath = 255;
+// The largest dictionary file the loader takes, in bytes and in word lines
+// (duplicate and empty lines included). Real dictionaries hold about 45,000
+// words in under 1 MiB (the embedded one: 44,893 lines, 383 KB); the bounds
+// stand far above that and keep what a hostile stream or a planted file can
+// make the loader hold: the word store takes at most a line's bytes plus 4
+// per line (80 MiB), and grows by doubling (so at most 160 MiB are
+// reserved), beside the fixed 8 MiB hash table and the word arrays.
+inline constexpr long long kMaxDictionaryBytes = 64LL << 20;
+inline constexpr int kMaxDictionaryLines = 1 << 22;
 // Most letters a charset line may hold (positions 1..255).
 inline constexpr int kMaxCharsetLetters = 255;
 
 // Directory prefix of every dictionary path: dictionaryDirectory + "./".
 std::string dictionaryBase(const WrtState& state);
 
-// Opens `path` for binary reading when it names a regular file (a directory
-// or a FIFO is refused: neither holds a dictionary). Null otherwise.
+// Opens `path` for binary reading when it names a regular file and is not a
+// symbolic link (a directory, a FIFO or a link is refused: a dictionary is a
+// file of the dictionary directory itself). Null otherwise.
 std::FILE* openRegular(const std::string& path);
 
 // Opens a dictionary file for binary reading: the exact path first; failing
 // that, the first entry (ascending byte order) of the path's directory whose
-// name equals the path's file name without regard to ASCII case. Only regular
-// files are opened; a path holding a NUL byte names none. Null when neither
-// opens.
-std::FILE* openDictionaryFile(const std::string& path);
+// name equals the path's file name without regard to ASCII case and that
+// opens. Only regular files that are not symbolic links are opened; a path
+// holding a NUL byte names none. Null when neither opens. The directory's
+// names come from `listing` (listed on its first use), or from a listing made
+// for this call when it is null.
+std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing = nullptr);
 
 // True when `text` begins with `prefix`, comparing ASCII letters without
 // regard to case.

@@ -1,6 +1,7 @@
 #include "wrt/dictionary/dictionary_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -12,6 +13,10 @@ namespace lomix {
 namespace {
 
 constexpr int kProbeWordsPerDictionary = 250;
+// Each probe word comes with at most four forms in the other charsets; their
+// numbers stay within the dictionary's range.
+static_assert(kProbeWordsPerDictionary * (1 + 4) <= kProbeNumbersPerDictionary);
+static_assert(std::int64_t{kMaxDictionaries} * kProbeNumbersPerDictionary <= INT32_MAX);
 
 // The name with A..Z lowered, and every other upper-case letter of charset 0
 // replaced by its lower-case form (the charset tables as they stand).
@@ -21,8 +26,8 @@ std::string lowerName(const WrtState& state, const std::string& name) {
     const unsigned char b = static_cast<unsigned char>(ch);
     if (b >= 'A' && b <= 'Z') {
       ch = static_cast<char>(b + 32);
-    } else if (const std::int32_t p = state.upperIndex[0][b]; p > 0) {
-      ch = static_cast<char>(state.lowerChar[0][p] & 0xFF);
+    } else if (const std::int32_t p = state.dictionaries.upperIndex[0][b]; p > 0) {
+      ch = static_cast<char>(state.dictionaries.lowerChar[0][p] & 0xFF);
     }
   }
   return lowered;
@@ -45,21 +50,22 @@ bool readProbeLine(std::FILE* file, std::string& word) {
 // Reads the probe words of one dictionary file (positioned after its charset
 // lines) and adds them, with their forms in charsets 1 to 4.
 void addProbeWords(WrtState& state, std::FILE* file, int index) {
+  LoadedDictionaries& tables = state.dictionaries;
   std::int32_t counter = index * kProbeNumbersPerDictionary;
   std::string word;
   for (int taken = 0; readProbeLine(file, word);) {
     addProbeWord(state, word, counter);
     if (++taken == kProbeWordsPerDictionary) break;
     const bool hasLetter = std::any_of(word.begin(), word.end(), [&](char ch) {
-      return state.lowerIndex[0][static_cast<unsigned char>(ch)] > 0;
+      return tables.lowerIndex[0][static_cast<unsigned char>(ch)] > 0;
     });
     if (!hasLetter) continue;
     for (int p = 1; p <= 4; ++p) {
-      if (state.lowerEnd[p] <= 1) continue;
+      if (tables.lowerEnd[p] <= 1) continue;
       std::string variant = word;
       for (char& ch : variant) {
-        const std::int32_t f = state.lowerIndex[0][static_cast<unsigned char>(ch)];
-        if (f > 0) ch = static_cast<char>(state.lowerChar[p][f] & 0xFF);
+        const std::int32_t f = tables.lowerIndex[0][static_cast<unsigned char>(ch)];
+        if (f > 0) ch = static_cast<char>(tables.lowerChar[p][f] & 0xFF);
       }
       addProbeWord(state, variant, counter);
     }
@@ -69,24 +75,26 @@ void addProbeWords(WrtState& state, std::FILE* file, int index) {
 }  // namespace
 
 bool isShortDictionaryName(const std::string& name) {
-  return startsWithIgnoringAsciiCase(name, "temp_VELD_dict_sh");
+  return startsWithIgnoringAsciiCase(name, std::string(kShortDictionaryPrefix));
 }
 
 void addProbeWord(WrtState& state, const std::string& word, std::int32_t& counter) {
-  state.probeWords.emplace(word, counter);
+  state.catalogue.probeWords.emplace(word, counter);
   ++counter;
 }
 
 void scanDictionaries(WrtState& state, const std::string& directory) {
-  std::fill(std::begin(state.dictionaryLetter), std::end(state.dictionaryLetter), 0);
-  state.probeWords.clear();
-  state.chosenHits = 0;
-  state.dictionaryCount = 0;
-  state.dictionaryNames.clear();
+  DictionaryCatalogue& catalogue = state.catalogue;
+  LoadedDictionaries& tables = state.dictionaries;
+  std::fill(std::begin(catalogue.dictionaryLetter), std::end(catalogue.dictionaryLetter), 0);
+  catalogue.probeWords.clear();
+  state.choice.chosenHits = 0;
+  catalogue.dictionaryCount = 0;
+  catalogue.dictionaryNames.clear();
 
-  for (const std::string& name : platform::listDirectory(directory, kDictionaryPattern)) {
+  for (const std::string& name : platform::listDirectory(directory, dictionaryPattern())) {
     const std::string path = directory + name;
-    if (state.dictionaryCount == kMaxDictionaries) {
+    if (catalogue.dictionaryCount == kMaxDictionaries) {
       reportNotice(state.observer, NoticeCode::TooManyDictionaries, path);
       continue;
     }
@@ -99,17 +107,16 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
     const std::string lowered = lowerName(state, name);
 
     for (int k = 0; k < kCharsetCount; ++k) {
-      std::fill(std::begin(state.lowerIndex[k]), std::end(state.lowerIndex[k]), 0);
-      std::fill(std::begin(state.lowerChar[k]), std::end(state.lowerChar[k]), 0);
+      std::fill(std::begin(tables.lowerIndex[k]), std::end(tables.lowerIndex[k]), 0);
+      std::fill(std::begin(tables.lowerChar[k]), std::end(tables.lowerChar[k]), 0);
     }
     skipLine(file);
     std::uint8_t letters[256] = {};
     bool fits = true;
     for (int k = 0; k < kCharsetCount; ++k) {
       skipLine(file);
-      state.lowerEnd[k] = 1;
-      if (readCharsetLine(state, file, state.lowerEnd[k], state.lowerIndex[k], state.lowerChar[k],
-                          letters)
+      tables.lowerEnd[k] = 1;
+      if (readCharsetLine(state, file, tables.lowerEnd[k], tables.lowerIndex[k], tables.lowerChar[k], letters)
               .tooLong)
         fits = false;
     }
@@ -119,12 +126,12 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
       continue;
     }
     for (int b = 0; b < 256; ++b)
-      if (letters[b]) state.dictionaryLetter[b] = 1;
+      if (letters[b]) catalogue.dictionaryLetter[b] = 1;
 
-    state.dictionaryNames.push_back(lowered);
-    addProbeWords(state, file, state.dictionaryCount);
+    catalogue.dictionaryNames.push_back(lowered);
+    addProbeWords(state, file, catalogue.dictionaryCount);
     std::fclose(file);
-    ++state.dictionaryCount;
+    ++catalogue.dictionaryCount;
   }
 }
 

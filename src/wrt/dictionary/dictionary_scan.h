@@ -1,28 +1,23 @@
-// The scan for dictionary files: lists "temp_VELD_dict*.dic" in the
-// dictionary directory, numbers the dictionaries in scan order, notes their
+// The scan for dictionary files: lists the dictionaries (dictionary_names.h)
+// of the dictionary directory, numbers the dictionaries in scan order, notes their
 // letters and takes the first 250 words of each (with their forms in the
 // other charsets) as probe words for the text test. Fills dictionaryNames,
-// dictionaryCount, dictionaryLetter and probeWords of WrtState.
+// dictionaryCount, dictionaryLetter and probeWords of the catalogue.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "wrt/dictionary/dictionary_names.h"
 #include "wrt/dictionary/wrt_state.h"
 
 namespace lomix {
 
-// Dictionary names: "temp_VELD_dict" + suffix + ".dic" (main) and
-// "temp_VELD_dict_sh" + suffix + ".dic" (short).
-inline constexpr const char* kDictionaryPattern = "temp_VELD_dict*.dic";
-inline constexpr int kMainPrefixLength = 14;   // "temp_VELD_dict"
-inline constexpr int kShortPrefixLength = 17;  // "temp_VELD_dict_sh"
-inline constexpr int kDictionaryExtensionLength = 4;  // ".dic"
 // Probe-word numbers of dictionary i lie in i * 1500 .. i * 1500 + 1499.
 inline constexpr int kProbeNumbersPerDictionary = 1500;
 
-// True when the (stored, lowered) name is a short dictionary's: its first 17
-// bytes equal "temp_VELD_dict_sh" without regard to ASCII case.
+// True when the (stored, lowered) name is a short dictionary's: it begins
+// with kShortDictionaryPrefix without regard to ASCII case.
 bool isShortDictionaryName(const std::string& name);
 
 // Rebuilds the list of dictionaries from the files in `directory` (a prefix

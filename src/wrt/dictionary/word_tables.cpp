@@ -17,11 +17,11 @@ std::uint32_t probeSlot(std::uint32_t h, int length, int probe) {
   return (h + kStep[probe] * static_cast<std::uint32_t>(length)) & kHashMask;
 }
 
-bool sameWord(const WrtState& state, int number, const std::uint8_t* bytes, int length) {
-  if (number < 0 || static_cast<std::size_t>(number) >= state.wordText.size()) return false;
-  const std::int32_t offset = state.wordText[number];
-  if (offset < 0 || state.wordLength[number] != length) return false;
-  return length == 0 || std::memcmp(&state.wordStore[offset], bytes, length) == 0;
+bool sameWord(const LoadedDictionaries& dictionaries, int number, const std::uint8_t* bytes, int length) {
+  if (number < 0 || static_cast<std::size_t>(number) >= dictionaries.wordText.size()) return false;
+  const std::int32_t offset = dictionaries.wordText[number];
+  if (offset < 0 || dictionaries.wordLength[number] != length) return false;
+  return length == 0 || std::memcmp(&dictionaries.wordStore[offset], bytes, length) == 0;
 }
 
 // Enters the word just put at wordText[wordCount] into the hash table; a
@@ -29,12 +29,12 @@ bool sameWord(const WrtState& state, int number, const std::uint8_t* bytes, int 
 void addWord(WrtState& state, const std::uint8_t* bytes, int length) {
   const std::uint32_t h = wordHash(bytes, length);
   for (int probe = 0; probe < 3; ++probe) {
-    std::int32_t& slot = state.wordHashTable[probeSlot(h, length, probe)];
+    std::int32_t& slot = state.dictionaries.wordHashTable[probeSlot(h, length, probe)];
     if (slot == 0) {
-      slot = state.wordCount++;
+      slot = state.dictionaries.wordCount++;
       return;
     }
-    if (probe < 2 && sameWord(state, slot, bytes, length)) return;
+    if (probe < 2 && sameWord(state.dictionaries, slot, bytes, length)) return;
   }
 }
 
@@ -46,94 +46,97 @@ std::uint32_t wordHash(const std::uint8_t* bytes, int length) {
   return h & kHashMask;
 }
 
-int findWord(const WrtState& state, const std::uint8_t* bytes, int length) {
-  if (length < 0 || length > kMaxWordBytes || state.wordHashTable.empty()) return 0;
+int findWord(const LoadedDictionaries& dictionaries, const std::uint8_t* bytes, int length) {
+  if (length < 0 || length > kMaxWordBytes || dictionaries.wordHashTable.empty()) return 0;
   const std::uint32_t h = wordHash(bytes, length);
   for (int probe = 0; probe < 3; ++probe) {
-    const std::int32_t number = state.wordHashTable[probeSlot(h, length, probe)];
+    const std::int32_t number = dictionaries.wordHashTable[probeSlot(h, length, probe)];
     if (number == 0) return 0;
-    if (sameWord(state, number, bytes, length)) return number > state.maxWords ? 0 : number;
+    if (sameWord(dictionaries, number, bytes, length)) return number > dictionaries.maxWords ? 0 : number;
   }
   return 0;
 }
 
 void freeWords(WrtState& state) {
-  std::vector<std::int32_t>().swap(state.wordText);
-  std::vector<std::uint8_t>().swap(state.wordLength);
-  std::vector<std::uint8_t>().swap(state.wordStore);
-  state.wordArraysAllocated = false;
-  state.wordCapReached = false;
-  state.wordCount = 0;
+  LoadedDictionaries& tables = state.dictionaries;
+  std::vector<std::int32_t>().swap(tables.wordText);
+  std::vector<std::uint8_t>().swap(tables.wordLength);
+  std::vector<std::uint8_t>().swap(tables.wordStore);
+  tables.wordArraysAllocated = false;
+  tables.wordCapReached = false;
+  tables.wordCount = 0;
 }
 
 void buildCodeAlphabet(WrtState& state) {
-  std::fill(std::begin(state.reservedByte), std::end(state.reservedByte), 0);
-  std::fill(std::begin(state.codeByteAllowed), std::end(state.codeByteAllowed), 0);
-  std::fill(std::begin(state.codeBytes), std::end(state.codeBytes), 0);
-  std::fill(std::begin(state.codeIndex), std::end(state.codeIndex), 0);
-  for (int b = 128; b < 256; ++b) state.codeByteAllowed[b] = 1;
+  FileChoice& fileChoice = state.choice;
+  LoadedDictionaries& tables = state.dictionaries;
+  std::fill(std::begin(tables.reservedByte), std::end(tables.reservedByte), 0);
+  std::fill(std::begin(tables.codeByteAllowed), std::end(tables.codeByteAllowed), 0);
+  std::fill(std::begin(tables.codeBytes), std::end(tables.codeBytes), 0);
+  std::fill(std::begin(tables.codeIndex), std::end(tables.codeIndex), 0);
+  for (int b = 128; b < 256; ++b) tables.codeByteAllowed[b] = 1;
 
-  const bool useDictionary = (state.wrtOptions & kUseDictionary) != 0;
-  const bool capitalCoding = (state.wrtOptions & kCapitalCoding) != 0;
-  const bool punctuationSpacing = (state.wrtOptions & kPunctuationSpacing) != 0;
-  const int s = state.selectedCharset;
+  const bool useDictionary = (fileChoice.wrtOptions & kUseDictionary) != 0;
+  const bool capitalCoding = (fileChoice.wrtOptions & kCapitalCoding) != 0;
+  const bool punctuationSpacing = (fileChoice.wrtOptions & kPunctuationSpacing) != 0;
+  const int s = tables.selectedCharset;
   // A charset number outside 0..5 (only from a damaged stream) has no letters.
   const bool charsetValid = s >= 0 && s < kCharsetCount;
   for (int b = 0; b < 256; ++b) {
-    if (useDictionary && charsetValid && state.lowerIndex[s][b] > 0) state.codeByteAllowed[b] = 0;
-    if (useDictionary && !capitalCoding && charsetValid && state.upperIndex[s][b] > 0)
-      state.codeByteAllowed[b] = 0;
-    state.reservedByte[b] = (useDictionary && state.codeByteAllowed[b]) || b == 6 || b == 7 ||
-                                    b == 12 || b == 14 || b == 64 || (b == 8 && punctuationSpacing)
-                                ? 1
-                                : 0;
+    if (useDictionary && charsetValid && tables.lowerIndex[s][b] > 0) tables.codeByteAllowed[b] = 0;
+    if (useDictionary && !capitalCoding && charsetValid && tables.upperIndex[s][b] > 0)
+      tables.codeByteAllowed[b] = 0;
+    const bool marker = b == kCaseEndMark || b == kCapitalsMark || b == kEscapeMark || b == kReservedByte14 ||
+                        b == kCapitalMark || (b == kDropSpaceMark && punctuationSpacing);
+    tables.reservedByte[b] = (useDictionary && tables.codeByteAllowed[b]) || marker ? 1 : 0;
   }
   if (!useDictionary) return;
 
   int count = 0;
   for (int b = 0; b < 256; ++b) {
-    if (!state.codeByteAllowed[b]) continue;
-    state.codeBytes[count] = b;
-    state.codeIndex[b] = count;
+    if (!tables.codeByteAllowed[b]) continue;
+    tables.codeBytes[count] = b;
+    tables.codeIndex[b] = count;
     ++count;
   }
-  state.maxWords = kMaxWords;
-  state.finalCodeValues = 80;
-  state.middleCodeValues = 32;
-  state.threeByteLeadStart = 112;
-  state.wordsPerThreeByteLead = 2560;
+  tables.maxWords = kMaxWords;
 
   try {
-    state.wordText.assign(static_cast<std::size_t>(state.maxWords) + 1, -1);
-    state.wordLength.assign(static_cast<std::size_t>(state.maxWords) + 1, 0);
-    state.wordArraysAllocated = true;
+    tables.wordText.assign(static_cast<std::size_t>(tables.maxWords) + 1, -1);
+    tables.wordLength.assign(static_cast<std::size_t>(tables.maxWords) + 1, 0);
+    tables.wordArraysAllocated = true;
   } catch (const std::bad_alloc&) {
-    std::vector<std::int32_t>().swap(state.wordText);
-    std::vector<std::uint8_t>().swap(state.wordLength);
-    state.wordArraysAllocated = false;
+    std::vector<std::int32_t>().swap(tables.wordText);
+    std::vector<std::uint8_t>().swap(tables.wordLength);
+    tables.wordArraysAllocated = false;
   }
 }
 
 ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
-                          int limit) {
+                          int limit, int lineLimit) {
   ReadWordsResult result;
   result.storePosition = storePosition;
-  if (std::feof(file) || !state.wordArraysAllocated) return result;
-  const int firstCount = state.wordCount;
-  const bool toCharset5 = state.selectedCharset == 5;
+  if (std::feof(file) || !state.dictionaries.wordArraysAllocated) return result;
+  const int firstCount = state.dictionaries.wordCount;
+  const bool toCharset5 = state.dictionaries.selectedCharset == 5;
   std::size_t start = storePosition;
   for (;;) {
+    if (result.lines == lineLimit) {
+      result.tooManyLines = std::fgetc(file) != EOF;
+      result.storePosition = start;
+      return result;
+    }
     // Room for the longest word, its ending byte and the alignment.
-    if (state.wordStore.size() < start + kMaxWordBytes + 8)
-      state.wordStore.resize(start + kMaxWordBytes + 8, 0);
+    if (state.dictionaries.wordStore.size() < start + kMaxWordBytes + 8)
+      state.dictionaries.wordStore.resize(start + kMaxWordBytes + 8, 0);
     int length = 0;
     int c;
     for (;;) {
       c = std::fgetc(file);
       if (c == EOF) break;
       if (toCharset5) {
-        const std::int32_t p = state.lowerIndex[0][c];
-        if (p > 0) c = state.lowerChar[5][p] & 0xFF;
+        const std::int32_t p = state.dictionaries.lowerIndex[0][c];
+        if (p > 0) c = state.dictionaries.lowerChar[5][p] & 0xFF;
       }
       if (c <= 32) break;
       if (length == kMaxWordBytes) {
@@ -141,21 +144,23 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
         result.storePosition = start;
         return result;
       }
-      state.wordStore[start + length++] = static_cast<std::uint8_t>(c);
+      state.dictionaries.wordStore[start + length++] = static_cast<std::uint8_t>(c);
     }
     if (c == EOF) {  // a word without a line end after it is not stored
       result.storePosition = start;
       return result;
     }
     if (c == 13) std::fgetc(file);
-    state.wordStore[start + length] = 0;
-    state.wordLength[state.wordCount] = static_cast<std::uint8_t>(length);
-    state.wordText[state.wordCount] = static_cast<std::int32_t>(start);
-    addWord(state, &state.wordStore[start], length);
+    ++result.lines;
+    state.dictionaries.wordStore[start + length] = 0;
+    state.dictionaries.wordLength[state.dictionaries.wordCount] = static_cast<std::uint8_t>(length);
+    state.dictionaries.wordText[state.dictionaries.wordCount] = static_cast<std::int32_t>(start);
+    addWord(state, &state.dictionaries.wordStore[start], length);
     start += 4 * (static_cast<std::size_t>(length) / 4) + 4;
-    if (state.wordCount > state.maxWords || state.wordCount - firstCount >= limit) {
-      --state.wordCount;
-      state.wordCapReached = true;
+    if (state.dictionaries.wordCount > state.dictionaries.maxWords ||
+        state.dictionaries.wordCount - firstCount >= limit) {
+      --state.dictionaries.wordCount;
+      state.dictionaries.wordCapReached = true;
       result.storePosition = start;
       return result;
     }
@@ -166,45 +171,27 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
   }
 }
 
-int loadedWordCount(const WrtState& state) {
-  if (state.wordCount <= 0) return 0;
-  return state.wordCapReached ? state.wordCount : state.wordCount - 1;
+int loadedWordCount(const LoadedDictionaries& dictionaries) {
+  if (dictionaries.wordCount <= 0) return 0;
+  return dictionaries.wordCapReached ? dictionaries.wordCount : dictionaries.wordCount - 1;
 }
 
-const std::uint8_t* wordBytes(const WrtState& state, int n) {
-  if (n < 1 || static_cast<std::size_t>(n) >= state.wordText.size()) return nullptr;
-  const std::int32_t offset = state.wordText[n];
-  return offset < 0 ? nullptr : &state.wordStore[offset];
+const std::uint8_t* wordBytes(const LoadedDictionaries& dictionaries, int n) {
+  if (n < 1 || static_cast<std::size_t>(n) >= dictionaries.wordText.size()) return nullptr;
+  const std::int32_t offset = dictionaries.wordText[n];
+  return offset < 0 ? nullptr : &dictionaries.wordStore[offset];
 }
 
-int wordLengthOf(const WrtState& state, int n) {
-  if (wordBytes(state, n) == nullptr) return 0;
-  return state.wordLength[n];
+int wordLengthOf(const LoadedDictionaries& dictionaries, int n) {
+  if (wordBytes(dictionaries, n) == nullptr) return 0;
+  return dictionaries.wordLength[n];
 }
 
-int encodeWordNumber(const WrtState& state, int n, std::uint8_t out[3]) {
-  if (n < 1 || n > kMaxWords) return 0;
-  const int finalValues = state.finalCodeValues;  // 80
-  const int twoByteLast = 3920;                   // 80 + 48 lead bytes * 80
-  const int span = state.wordsPerThreeByteLead;   // 2560
-  auto code = [&](int position) {
-    return static_cast<std::uint8_t>(state.codeBytes[position & 0xFF]);
-  };
-  if (n <= finalValues) {
-    out[0] = code(n - 1);
-    return 1;
-  }
-  if (n <= twoByteLast) {
-    const int m = n - finalValues - 1;
-    out[0] = code(finalValues + m / finalValues);
-    out[1] = code(m % finalValues);
-    return 2;
-  }
-  const int m = n - twoByteLast - 1;
-  out[0] = code(state.threeByteLeadStart + m / span);
-  out[1] = code(finalValues + (m % span) / finalValues);
-  out[2] = code(m % finalValues);
-  return 3;
+int encodeWordNumber(const LoadedDictionaries& dictionaries, int n, std::uint8_t out[3]) {
+  int positions[3];
+  const int count = wordCodePositions(n, positions);
+  for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(dictionaries.codeBytes[positions[i]]);
+  return count;
 }
 
 }  // namespace lomix

@@ -1,53 +1,51 @@
-// The state of the word-replacing text transform for one run: dictionary and
-// charset tables, the code alphabet, the found dictionaries and their probe
-// words, the text test's results and the coder's working fields. It lives for
-// the whole run and is shared by every file of it.
+// The state of the word-replacing text transform, in three parts by who
+// writes them:
+// - LoadedDictionaries: the word tables, charsets and code alphabet, written
+//   by the dictionary loader (and the charset lines also by the scan), read
+//   only by the encoder and the decoder;
+// - DictionaryCatalogue: what the scan of the dictionary directory finds;
+// - FileChoice: what the text test (or, decoding, the stream header) decides
+//   for one file: the options and the dictionaries.
+// WrtState holds one of each for a whole run, shared by every file of it; the
+// encoder's and decoder's working state lives in their own classes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "lomix/lomix.h"
+#include "wrt/dictionary/directory_listing.h"
+#include "wrt/dictionary/word_code.h"
 
 namespace lomix {
 
-// Bits of wrtOptions.
+// Bits of wrtOptions, the option word of one file.
 enum WrtOption : std::uint32_t {
-  kLatin1FromUtf8 = 0x1,
-  kCapitalCoding = 0x4,
-  kPunctuationSpacing = 0x8,
+  kLatin1FromUtf8 = 0x1,      // two-byte UTF-8 of 0x80..0xFF is read as one byte
+  kSpareOption1 = 0x2,        // has a header bit; never set by this system
+  kCapitalCoding = 0x4,       // capitalised and all-capital words get a marker
+  kPunctuationSpacing = 0x8,  // a space and a marker between words and punctuation
+  kSpareOption2 = 0x10,       // has a header bit; never set by this system
   kTextMode = 0x40,
-  kUseDictionary = 0x80,
-  kPartialMatches = 0x400,
+  kUseDictionary = 0x80,      // words are replaced by dictionary codes
+  kPartialMatches = 0x400,    // a dictionary word may code a prefix or a suffix
 };
 
-// Marker bytes of the WRT body.
-enum WrtMarker : int {
-  kCaseEndMark = 6,
-  kCapitalsMark = 7,
-  kDropSpaceMark = 8,
-  kEscapeMark = 12,
-  kReservedByte14 = 14,
-  kCapitalMark = 64,
-};
+// The options the text test starts from; it clears what does not suit the file.
+inline constexpr std::uint32_t kTextTestStartOptions =
+    kLatin1FromUtf8 | kCapitalCoding | kPunctuationSpacing | kTextMode | kUseDictionary | kPartialMatches;
+static_assert(kTextTestStartOptions == 0x4CD);
 
 inline constexpr int kCharsetCount = 6;
-inline constexpr int kMaxWords = 44880;
 inline constexpr int kMaxDictionaries = 255;
 inline constexpr int kWordHashBits = 21;
 
-struct WrtState {
-  WrtState();
-
-  // Directory prefix of every dictionary path (path = dictionaryDirectory +
-  // "./" + name). Empty (the default, platform::programDirectory()): the
-  // current directory. When not empty it ends with '/'.
-  std::string dictionaryDirectory;
-
-  // Receives the notices of loading, scanning and decoding (may be null).
-  Observer* observer = nullptr;
+// The dictionaries loaded for the file being coded.
+struct LoadedDictionaries {
+  LoadedDictionaries();
 
   // --- Word tables -------------------------------------------------------
   int wordCount = 0;                 // number the next stored word gets (from 1)
@@ -59,29 +57,42 @@ struct WrtState {
   std::vector<std::int32_t> wordHashTable;  // 2^21 slots: word number or 0
 
   // --- Charsets (k = 0..5, positions from 1) -----------------------------
+  // The scan reads charset lines into the same tables, and the text test
+  // lowers letters with them as they stand.
   std::int32_t lowerIndex[kCharsetCount][256] = {};
   std::int32_t upperIndex[kCharsetCount][256] = {};
   std::int32_t lowerChar[kCharsetCount][256] = {};
   std::int32_t upperChar[kCharsetCount][256] = {};
   std::int32_t upperEnd[kCharsetCount] = {};
   std::int32_t lowerEnd[kCharsetCount] = {};
-  int selectedCharset = 0;
+  int selectedCharset = 0;  // the charset the file's letters are in
 
   // --- Code alphabet ------------------------------------------------------
   std::int32_t reservedByte[256] = {};
   std::int32_t codeByteAllowed[256] = {};
   std::int32_t codeBytes[256] = {};
   std::int32_t codeIndex[256] = {};
-  int maxWords = kMaxWords;
-  // Code layout: one-byte codes (and values of a final byte), values of a
-  // middle byte, first lead position of three-byte codes, words per
-  // three-byte lead byte. Set again by buildCodeAlphabet.
-  int finalCodeValues = 80;
-  int middleCodeValues = 32;
-  int threeByteLeadStart = 112;
-  int wordsPerThreeByteLead = 2560;
+  int maxWords = kMaxWords;  // numbers above it count as no word
 
-  // --- Text test ----------------------------------------------------------
+  // Bytes the word tables hold (store, word offsets and lengths, hash table).
+  std::int64_t bytes() const;
+};
+
+// The dictionaries found by the scan of the dictionary directory.
+struct DictionaryCatalogue {
+  int dictionaryCount = 0;
+  std::vector<std::string> dictionaryNames;  // lowered names, by scan index
+  std::uint8_t dictionaryLetter[256] = {};   // letters of any found dictionary
+  std::multimap<std::string, std::int32_t> probeWords;
+
+  // Names of the dictionary directory, listed once per run for the lookups
+  // that ignore case; the run reports the files it creates into it.
+  DirectoryListing directoryListing;
+};
+
+// What is decided for one file: its options and dictionaries.
+struct FileChoice {
+  // Text test results.
   std::int32_t byteCounts[256] = {};
   std::int32_t dictionaryHits[kMaxDictionaries] = {};
   int chosenHits = 0;
@@ -89,34 +100,35 @@ struct WrtState {
   int shortSuffixLength = 0;
   int mainChoice = 0;
   int shortChoice = 0;
-  int previousShortChoice = -1;
+  int previousShortChoice = -1;  // the last file's, favoured for the next
   std::uint32_t wrtOptions = 0;
 
-  // --- Dictionary scan ----------------------------------------------------
-  int dictionaryCount = 0;
-  std::vector<std::string> dictionaryNames;  // lowered names, by scan index
-  std::uint8_t dictionaryLetter[256] = {};
-  std::multimap<std::string, std::int32_t> probeWords;
-
-  // --- Coder --------------------------------------------------------------
-  bool restartRequested = false;
+  // Coder settings carried in the stream header.
   int headerLowBits = 3;
-  int wordFill = 0;
-  int affixLengthFloor = 5;
+  int affixLengthFloor = 5;  // partial matches are longer than this
+};
+
+struct WrtState {
+  // Directory prefix of every dictionary path (path = dictionaryDirectory +
+  // "./" + name). Empty (the default): the current directory, where the run
+  // writes the embedded dictionary. When not empty it ends with '/'.
+  std::string dictionaryDirectory;
+
+  // Receives the notices of loading, scanning and decoding (may be null).
+  Observer* observer = nullptr;
+
+  LoadedDictionaries dictionaries;
+  DictionaryCatalogue catalogue;
+  FileChoice choice;
+
+  // Set by the decoder on a word code that names no loaded word; stops the
+  // decoder, and the encoder until the next extracted stream clears it.
   bool wrtCorrupted = false;
 
-  // Decoder (see the WRT decoder for the meaning of each field).
-  int decodePhase = 0;
-  int lookahead = -1;
-  int bodyLength = 0;
-  int bodyBytesRead = 0;
-  std::uint8_t outputBuffer[1024] = {};
-  int outLength = 0;
-  int outRead = 0;
-  bool heldSpace = false;
-  bool capitalizeNext = false;
-  bool capitalsMode = false;
-  std::uint8_t decodedWord[1024] = {};
+  // The most bytes the loaded dictionaries held in the run. They are not
+  // model memory: reported apart, for the caller to add to the run's figure.
+  std::int64_t dictionaryBytesPeak = 0;
+  void noteDictionaryBytes() { dictionaryBytesPeak = std::max(dictionaryBytesPeak, dictionaries.bytes()); }
 };
 
 }  // namespace lomix

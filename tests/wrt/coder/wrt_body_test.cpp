@@ -156,9 +156,9 @@ TEST_F(WrtStreamTest, CorruptedFlagStopsTheEncoder) {
 TEST_F(WrtStreamTest, FailedDictionaryLoadLeavesSixBytes) {
   chooseTestDictionary(*state);
   state->observer = &console();
-  state->dictionaryNames = {"temp_veld_dictmissing.dic"};
-  state->mainSuffixLength = 7;
-  state->wrtOptions = kAll;
+  state->catalogue.dictionaryNames = {"temp_veld_dictmissing.dic"};
+  state->choice.mainSuffixLength = 7;
+  state->choice.wrtOptions = kAll;
   std::FILE* input = std::tmpfile();
   std::fputs("the", input);
   std::rewind(input);
@@ -174,7 +174,7 @@ TEST_F(WrtStreamTest, FailedDictionaryLoadLeavesSixBytes) {
   std::fclose(input);
   EXPECT_EQ(size, 6);
   EXPECT_EQ(first, -1);
-  EXPECT_EQ(state->decodePhase, 2);
+  EXPECT_EQ(transform.decodePhase(), DecodePhase::Finished);
   EXPECT_NE(out.find("Can't open dictionary"), std::string::npos) << out;
 }
 

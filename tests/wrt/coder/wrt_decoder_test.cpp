@@ -122,11 +122,11 @@ TEST_P(WrtBadHeaderTest, DecodesNothingAndKeepsTables) {
   auto state = std::make_unique<WrtState>();
   chooseTestDictionary(*state);
   ASSERT_EQ(decodeStream(*state, goodStream(), 1).decoded, "a");
-  ASSERT_EQ(loadedWordCount(*state), kTestDictionaryWords);
+  ASSERT_EQ(loadedWordCount(state->dictionaries), kTestDictionaryWords);
   const StreamRun run = decodeStream(*state, GetParam().make(), 2);
   EXPECT_EQ(run.decoded, "\xFF\xFF");
   EXPECT_TRUE(run.failed);
-  EXPECT_EQ(loadedWordCount(*state), kTestDictionaryWords);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), kTestDictionaryWords);
   EXPECT_EQ(run.out, "");
 }
 
@@ -160,11 +160,11 @@ TEST(WrtOptionBytes, MapOptionsToHeaderBits) {
     EXPECT_EQ(optionByte1(c.options, kHeaderLowBits), c.byte1) << std::hex << c.options;
     EXPECT_EQ(optionByte2(c.options), c.byte2) << std::hex << c.options;
     WrtState state;
-    state.affixLengthFloor = 0;
+    state.choice.affixLengthFloor = 0;
     applyOptionBytes(state, c.byte1 & ~3, c.byte2);
-    EXPECT_EQ(state.wrtOptions, c.restored) << std::hex << c.options;
-    EXPECT_EQ(state.headerLowBits, 0);
-    EXPECT_EQ(state.affixLengthFloor, 5);
+    EXPECT_EQ(state.choice.wrtOptions, c.restored) << std::hex << c.options;
+    EXPECT_EQ(state.choice.headerLowBits, 0);
+    EXPECT_EQ(state.choice.affixLengthFloor, 5);
   }
 }
 

@@ -53,12 +53,12 @@ int testCode(const std::string& word) {
 
 void chooseTestDictionary(WrtState& state) {
   state.dictionaryDirectory = testDataPath("wrt/coder") + "/";
-  state.dictionaryNames = {"temp_veld_dictt.dic"};  // lowered, as the scan stores it
-  state.dictionaryCount = 1;
-  state.mainChoice = 0;
-  state.mainSuffixLength = 1;
-  state.shortChoice = -1;
-  state.shortSuffixLength = 0;
+  state.catalogue.dictionaryNames = {"temp_veld_dictt.dic"};  // lowered, as the scan stores it
+  state.catalogue.dictionaryCount = 1;
+  state.choice.mainChoice = 0;
+  state.choice.mainSuffixLength = 1;
+  state.choice.shortChoice = -1;
+  state.choice.shortSuffixLength = 0;
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
@@ -68,8 +68,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) {
 StreamRun encodeAndDecode(WrtState& state, const std::string& text, std::uint32_t options) {
   state.observer = &console();
   chooseTestDictionary(state);
-  state.wrtOptions = options;
-  state.affixLengthFloor = 5;
+  state.choice.wrtOptions = options;
+  state.choice.affixLengthFloor = 5;
   StreamRun run;
   std::FILE* input = fileWith(bytesOf(text));
   std::fflush(stdout);

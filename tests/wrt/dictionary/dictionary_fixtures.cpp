@@ -30,7 +30,7 @@ std::string letterWord(int i) {
 std::unique_ptr<WrtState> freshState() {
   auto state = std::make_unique<WrtState>();
   state->observer = &console();  // messages printed as the program prints them
-  state->wrtOptions = 0x4CD;
+  state->choice.wrtOptions = kTextTestStartOptions;
   return state;
 }
 

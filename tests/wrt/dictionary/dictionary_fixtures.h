@@ -22,7 +22,7 @@ std::string dictionaryText(const std::vector<std::string>& words,
 // (i written in base 26 with the digits a..z).
 std::string letterWord(int i);
 
-// A WrtState with wrtOptions set as before a text test (0x4CD).
+// A WrtState with wrtOptions set as before a text test.
 std::unique_ptr<WrtState> freshState();
 
 // Runs `action` and returns what it printed on standard output.

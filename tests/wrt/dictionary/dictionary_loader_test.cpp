@@ -3,6 +3,7 @@
 #include "wrt/dictionary/dictionary_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <set>
@@ -42,7 +43,7 @@ class LoaderTest : public testing::Test {
   }
 
   int find(const std::string& word) const {
-    return findWord(*state, reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size()));
+    return findWord(state->dictionaries, reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size()));
   }
 
   std::string output;
@@ -98,7 +99,7 @@ TEST_F(LoaderTest, WordNumbering) {
     ASSERT_TRUE(load(mainPath, shortPath)) << output;
     EXPECT_EQ(output, "");
     for (const auto& [word, number] : c.numbers) EXPECT_EQ(find(word), number) << word;
-    EXPECT_EQ(loadedWordCount(*state), c.loaded);
+    EXPECT_EQ(loadedWordCount(state->dictionaries), c.loaded);
   }
 }
 
@@ -114,7 +115,7 @@ TEST_F(LoaderTest, ShortDictionaryWordsComeFirst) {
   EXPECT_EQ(find(shortWords[99]), 100);
   EXPECT_EQ(find("ma"), 101);
   EXPECT_EQ(find(mainWords[199]), 300);
-  EXPECT_EQ(loadedWordCount(*state), 300);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 300);
 }
 
 TEST_F(LoaderTest, ShortDictionaryAloneIsLoadedAsTheMainOne) {
@@ -158,8 +159,8 @@ TEST_F(LoaderTest, CapOfMaxWords) {
     SCOPED_TRACE(c.words);
     const std::vector<std::string> words = manyWords(c.words);
     ASSERT_TRUE(load(write("temp_VELD_dict1.dic", dictionaryText(words)), std::nullopt));
-    EXPECT_EQ(state->wordCount, c.wordCount);
-    EXPECT_EQ(loadedWordCount(*state), c.loaded);
+    EXPECT_EQ(state->dictionaries.wordCount, c.wordCount);
+    EXPECT_EQ(loadedWordCount(state->dictionaries), c.loaded);
     EXPECT_EQ(find(words[0]), 1);
     EXPECT_EQ(find(words[44878]), 44879);
     if (c.words >= 44880) {
@@ -178,7 +179,7 @@ TEST_F(LoaderTest, CapReachedInTheShortFile) {
   const std::string shortPath = write("temp_VELD_dict_shx.dic", dictionaryText(shortWords));
   const std::string mainPath = write("temp_VELD_dict1.dic", dictionaryText({"mainfirst", "mainsecond"}));
   ASSERT_TRUE(load(mainPath, shortPath));
-  EXPECT_EQ(loadedWordCount(*state), 44880);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 44880);
   EXPECT_EQ(find(shortWords[44878]), 44879);
   EXPECT_EQ(find("mainfirst"), 44880);
   EXPECT_EQ(find(shortWords[44879]), 0);
@@ -188,13 +189,13 @@ TEST_F(LoaderTest, CapReachedInTheShortFile) {
 // --- Charsets ----------------------------------------------------------------
 
 TEST_F(LoaderTest, EmptyCharsetsGiveCharsetZeroWithoutLetters) {
-  state->byteCounts[static_cast<unsigned char>('e')] = 1000;
+  state->choice.byteCounts[static_cast<unsigned char>('e')] = 1000;
   ASSERT_TRUE(load(write("temp_VELD_dict1.dic", dictionaryText({"word"})), std::nullopt));
-  EXPECT_EQ(state->selectedCharset, 0);
+  EXPECT_EQ(state->dictionaries.selectedCharset, 0);
   for (int k = 0; k < kCharsetCount; ++k) {
-    EXPECT_EQ(state->upperEnd[k], 1);
-    EXPECT_EQ(state->lowerEnd[k], 1);
-    for (int b = 0; b < 256; ++b) ASSERT_EQ(state->lowerIndex[k][b] + state->upperIndex[k][b], 0);
+    EXPECT_EQ(state->dictionaries.upperEnd[k], 1);
+    EXPECT_EQ(state->dictionaries.lowerEnd[k], 1);
+    for (int b = 0; b < 256; ++b) ASSERT_EQ(state->dictionaries.lowerIndex[k][b] + state->dictionaries.upperIndex[k][b], 0);
   }
 }
 
@@ -218,10 +219,10 @@ TEST_F(LoaderTest, CharsetChoiceFromByteCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::fill(std::begin(state->byteCounts), std::end(state->byteCounts), 0);
-    for (const auto& [b, n] : c.counts) state->byteCounts[b] = n;
+    std::fill(std::begin(state->choice.byteCounts), std::end(state->choice.byteCounts), 0);
+    for (const auto& [b, n] : c.counts) state->choice.byteCounts[b] = n;
     ASSERT_TRUE(load(path, std::nullopt)) << output;
-    EXPECT_EQ(state->selectedCharset, c.charset);
+    EXPECT_EQ(state->dictionaries.selectedCharset, c.charset);
   }
 }
 
@@ -230,30 +231,30 @@ TEST_F(LoaderTest, CharsetFiveConvertsTheWords) {
   // Encode side: charset 5 chosen, words converted, charset tables cleared
   // (the line lengths stay).
   ASSERT_TRUE(load(path, std::nullopt, true));
-  ASSERT_EQ(state->selectedCharset, 5);
+  ASSERT_EQ(state->dictionaries.selectedCharset, 5);
   EXPECT_EQ(find("cafe"), 1);
   EXPECT_EQ(find("ete"), 2);
   EXPECT_EQ(find("mere"), 3);
   EXPECT_EQ(find("the"), 4);
   EXPECT_EQ(find("caf\xE9"), 0);
-  EXPECT_EQ(state->lowerIndex[0][0xE9], 0);
-  EXPECT_EQ(state->lowerChar[5][1], 0);
-  EXPECT_EQ(state->lowerEnd[5], 3);
-  EXPECT_EQ(state->upperEnd[0], 3);
+  EXPECT_EQ(state->dictionaries.lowerIndex[0][0xE9], 0);
+  EXPECT_EQ(state->dictionaries.lowerChar[5][1], 0);
+  EXPECT_EQ(state->dictionaries.lowerEnd[5], 3);
+  EXPECT_EQ(state->dictionaries.upperEnd[0], 3);
   // Decode side with charset 5 given: the same words, tables kept.
-  state->selectedCharset = 5;
+  state->dictionaries.selectedCharset = 5;
   ASSERT_TRUE(load(path, std::nullopt, false));
   EXPECT_EQ(find("cafe"), 1);
-  EXPECT_EQ(state->lowerIndex[0][0xE9], 1);
-  EXPECT_EQ(state->lowerChar[5][2], 'e');
+  EXPECT_EQ(state->dictionaries.lowerIndex[0][0xE9], 1);
+  EXPECT_EQ(state->dictionaries.lowerChar[5][2], 'e');
   // Decode side with charset 1: words as written, in charset 0.
-  state->selectedCharset = 1;
+  state->dictionaries.selectedCharset = 1;
   ASSERT_TRUE(load(path, std::nullopt, false));
-  EXPECT_EQ(state->selectedCharset, 1);
+  EXPECT_EQ(state->dictionaries.selectedCharset, 1);
   EXPECT_EQ(find("caf\xE9"), 1);
   EXPECT_EQ(find("m\xE8re"), 3);
-  EXPECT_EQ(state->lowerIndex[1][0x8A], 2);
-  EXPECT_EQ(state->upperChar[1][1], 0x90);
+  EXPECT_EQ(state->dictionaries.lowerIndex[1][0x8A], 2);
+  EXPECT_EQ(state->dictionaries.upperChar[1][1], 0x90);
 }
 
 TEST_F(LoaderTest, CharsetFiveNeedsALowerCaseLine) {
@@ -261,7 +262,7 @@ TEST_F(LoaderTest, CharsetFiveNeedsALowerCaseLine) {
   const std::string path =
       write("temp_VELD_dict1.dic", dictionaryText({"w"}, {"\xC9", "\xE9", "", "", "", "", "", "", "", "", "E", ""}));
   ASSERT_TRUE(load(path, std::nullopt)) << output;
-  EXPECT_EQ(state->selectedCharset, 0);
+  EXPECT_EQ(state->dictionaries.selectedCharset, 0);
 }
 
 TEST_F(LoaderTest, CharsetCheckMessages) {
@@ -294,8 +295,8 @@ TEST_F(LoaderTest, CharsetCheckMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::fill(std::begin(state->byteCounts), std::end(state->byteCounts), 0);
-    if (c.countedLetter) state->byteCounts[c.countedLetter] = 10;
+    std::fill(std::begin(state->choice.byteCounts), std::end(state->choice.byteCounts), 0);
+    if (c.countedLetter) state->choice.byteCounts[c.countedLetter] = 10;
     const std::string mainPath = write("temp_VELD_dict1.dic", dictionaryText({"word"}, c.mainCharsets));
     std::optional<std::string> shortPath;
     if (c.shortCharsets) shortPath = write("temp_VELD_dict_sh1.dic", dictionaryText({"sword"}, *c.shortCharsets));
@@ -318,14 +319,14 @@ TEST_F(LoaderTest, ShortFileLettersAreAppended) {
   const std::string mainPath = write("temp_VELD_dict1.dic", dictionaryText({"w"}, {"AB", "ab"}));
   const std::string shortPath = write("temp_VELD_dict_sh1.dic", dictionaryText({"v"}, {"BC", "bc"}));
   ASSERT_TRUE(load(mainPath, shortPath));
-  EXPECT_EQ(state->lowerEnd[0], 5);
-  EXPECT_EQ(state->upperEnd[0], 5);
-  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'a'}], 1);
-  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'b'}], 3);  // the later position wins
-  EXPECT_EQ(state->lowerIndex[0][std::uint8_t{'c'}], 4);
-  EXPECT_EQ(state->lowerChar[0][2], 'b');   // both copies stay
-  EXPECT_EQ(state->lowerChar[0][3], 'b');
-  EXPECT_EQ(state->upperChar[0][4], 'C');
+  EXPECT_EQ(state->dictionaries.lowerEnd[0], 5);
+  EXPECT_EQ(state->dictionaries.upperEnd[0], 5);
+  EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'a'}], 1);
+  EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'b'}], 3);  // the later position wins
+  EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'c'}], 4);
+  EXPECT_EQ(state->dictionaries.lowerChar[0][2], 'b');   // both copies stay
+  EXPECT_EQ(state->dictionaries.lowerChar[0][3], 'b');
+  EXPECT_EQ(state->dictionaries.upperChar[0][4], 'C');
 }
 
 TEST_F(LoaderTest, HeaderIntegerSkipsLineEnds) {
@@ -396,9 +397,9 @@ TEST_F(LoaderTest, WithoutDictionaryNothingIsRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state->wrtOptions = c.options;
+    state->choice.wrtOptions = c.options;
     ASSERT_TRUE(load(c.withPath ? std::optional<std::string>(path) : std::nullopt, std::nullopt));
-    EXPECT_EQ(loadedWordCount(*state), 0);
+    EXPECT_EQ(loadedWordCount(state->dictionaries), 0);
     EXPECT_EQ(find("word"), 0);
     EXPECT_EQ(output, "");
   }
@@ -407,10 +408,10 @@ TEST_F(LoaderTest, WithoutDictionaryNothingIsRead) {
 TEST_F(LoaderTest, DecodeSideRefusesAnUnknownCharset) {
   const std::string path = write("temp_VELD_dict1.dic", dictionaryText({"word"}));
   for (int charset : {6, 255, -1}) {
-    state->selectedCharset = charset;
+    state->dictionaries.selectedCharset = charset;
     EXPECT_FALSE(load(path, std::nullopt, false));
     EXPECT_EQ(output, "Bad charset " + std::to_string(charset) + " in the WRT header\n");
-    EXPECT_EQ(state->selectedCharset, 0);
+    EXPECT_EQ(state->dictionaries.selectedCharset, 0);
   }
 }
 
@@ -446,6 +447,91 @@ TEST_F(LoaderTest, OpensWithoutRegardToCase) {
   std::fclose(file);
 }
 
+// --- Bounds of what a dictionary may be -------------------------------------
+
+TEST_F(LoaderTest, RefusesDictionariesOverTheBounds) {
+  const std::string words = dictionaryText({"one", "two"});
+  const std::string sparse = write("temp_VELD_dicts.dic", words);
+  ASSERT_EQ(::truncate(sparse.c_str(), kMaxDictionaryBytes + 1), 0);  // no disk space used
+  // Exactly at the byte bound: one long word repeated (duplicates take no
+  // number, so all of it is read), the last line cut to fit.
+  std::string full = words;
+  const std::string line = std::string(199, 'w') + "\n";
+  while (full.size() + line.size() <= static_cast<std::size_t>(kMaxDictionaryBytes)) full += line;
+  full += std::string(static_cast<std::size_t>(kMaxDictionaryBytes) - full.size() - 1, 'v') + "\n";
+  const std::string atBytes = write("temp_VELD_dictb.dic", full);
+  const std::vector<std::string> emptyLines(kMaxDictionaryLines, "");
+  std::vector<std::string> tooMany = emptyLines;
+  tooMany.push_back("x");
+  const std::string manyLines = write("temp_VELD_dictm.dic", dictionaryText(emptyLines));
+  const std::string tooManyLines = write("temp_VELD_dictl.dic", dictionaryText(tooMany));
+  const std::string small = write("temp_VELD_dict1.dic", words);
+  struct Case {
+    const char* name;
+    std::string mainPath;
+    std::optional<std::string> shortPath;
+    bool loads;
+  } const cases[] = {
+      {"bytes at the bound", atBytes, std::nullopt, true},
+      {"bytes over the bound", sparse, std::nullopt, false},
+      {"bytes over the bound, short", small, sparse, false},
+      {"lines at the bound", manyLines, std::nullopt, true},
+      {"lines over the bound", tooManyLines, std::nullopt, false},
+      {"lines over the bound, short", small, tooManyLines, false},
+      {"lines over the bound together", manyLines, write("temp_VELD_dict_shx.dic", dictionaryText({"x"})), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(load(c.mainPath, c.shortPath), c.loads) << output;
+    const std::string refused = " is too large (over " + std::to_string(kMaxDictionaryBytes) + " bytes or " +
+                                std::to_string(kMaxDictionaryLines) + " lines)\n";
+    EXPECT_EQ(output.find(refused) != std::string::npos, !c.loads) << output;
+    // The store holds what was read, at most a line's bytes plus 4 for each
+    // line, and grows by doubling.
+    const std::int64_t storeBound = 2 * (kMaxDictionaryBytes + 4LL * kMaxDictionaryLines + 1024);
+    EXPECT_LE(static_cast<std::int64_t>(state->dictionaries.wordStore.capacity()), storeBound);
+    EXPECT_LE(state->dictionaryBytesPeak, storeBound + (std::int64_t{4} << kWordHashBits) + 5 * (kMaxWords + 1));
+  }
+}
+
+TEST_F(LoaderTest, CountsTheBytesOfTheLoadedTables) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 1000; ++i) words.push_back(test::letterWord(i) + "word");
+  const std::string text = dictionaryText(words);
+  ASSERT_TRUE(load(write("temp_VELD_dict1.dic", text), std::nullopt)) << output;
+  const std::int64_t hashTable = std::int64_t{4} << kWordHashBits;
+  const std::int64_t wordArrays = 5 * (std::int64_t{kMaxWords} + 1);
+  EXPECT_GE(state->dictionaries.bytes(), hashTable + wordArrays + static_cast<std::int64_t>(text.size()));
+  // Sized from what was read, not from a multiple of the file.
+  EXPECT_LE(state->dictionaries.bytes(), hashTable + wordArrays + 2 * (12 * 1000 + 1024));
+  EXPECT_EQ(state->dictionaryBytesPeak, state->dictionaries.bytes());
+  ASSERT_TRUE(load(write("temp_VELD_dict2.dic", dictionaryText({"a"})), std::nullopt));
+  EXPECT_LT(state->dictionaries.bytes(), state->dictionaryBytesPeak);  // the peak stays
+}
+
+// --- Lookups of names that are missing or in other case ----------------------
+
+TEST_F(LoaderTest, ListsTheDirectoryOncePerRun) {
+  write("temp_VELD_dictAB.dic", dictionaryText({"ab"}));
+  for (int i = 0; i < 200; ++i) write("other" + std::to_string(i), "x");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_FALSE(load(dir.path() + "/./temp_VELD_dictmissing" + std::to_string(i) + ".dic", std::nullopt));
+    EXPECT_TRUE(load(dir.path() + "/./temp_VELD_dictab.dic", std::nullopt)) << output;
+  }
+  EXPECT_EQ(state->catalogue.directoryListing.listingsMade(), 1);
+  // A file the run creates in the directory is found without a new listing;
+  // one created elsewhere is not taken for it.
+  test::TempDir elsewhere;
+  test::writeFile(elsewhere.file("temp_VELD_dictXY.dic"), dictionaryText({"xy"}));
+  state->catalogue.directoryListing.noteCreated(elsewhere.file("temp_VELD_dictXY.dic"));
+  EXPECT_FALSE(load(dir.path() + "/./temp_VELD_dictxy.dic", std::nullopt));
+  write("temp_VELD_dictXY.dic", dictionaryText({"xy"}));
+  state->catalogue.directoryListing.noteCreated(dir.path() + "/temp_VELD_dictXY.dic");
+  EXPECT_TRUE(load(dir.path() + "/./temp_VELD_dictxy.dic", std::nullopt)) << output;
+  EXPECT_EQ(find("xy"), 1);
+  EXPECT_EQ(state->catalogue.directoryListing.listingsMade(), 1);
+}
+
 TEST_F(LoaderTest, DictionaryBaseIsTheDirectoryAndDotSlash) {
   EXPECT_EQ(dictionaryBase(*state), "./");
   state->dictionaryDirectory = "/some/where/";
@@ -474,8 +560,8 @@ TEST_F(LoaderTest, SharedEnglishDictionary) {
   ASSERT_TRUE(load(path, std::nullopt)) << output;
   const std::vector<std::string> words = wordLines(path);
   ASSERT_EQ(words.size(), 44880u);
-  EXPECT_EQ(loadedWordCount(*state), 44880);
-  EXPECT_EQ(state->selectedCharset, 0);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 44880);
+  EXPECT_EQ(state->dictionaries.selectedCharset, 0);
   int distinct = 0;
   std::set<std::string> seen;
   for (const std::string& w : words) {
@@ -499,7 +585,7 @@ TEST_F(LoaderTest, SharedShortAndMainDictionaries) {
     ++distinct;
     ASSERT_EQ(find(w), distinct) << w;
   }
-  EXPECT_EQ(loadedWordCount(*state), distinct);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), distinct);
   EXPECT_EQ(find("int"), 1);
 }
 

@@ -36,7 +36,7 @@ class ScanTest : public testing::Test {
   // Numbers of the probe entries equal to `word`.
   std::vector<int> numbersOf(const std::string& word) const {
     std::vector<int> numbers;
-    const auto range = state->probeWords.equal_range(word);
+    const auto range = state->catalogue.probeWords.equal_range(word);
     for (auto it = range.first; it != range.second; ++it) numbers.push_back(it->second);
     return numbers;
   }
@@ -54,8 +54,8 @@ TEST_F(ScanTest, OrderIndexesAndStoredNames) {
   std::filesystem::create_directory(dir.file("temp_VELD_dict4.dic"));
   scan();
   EXPECT_EQ(output, "");
-  ASSERT_EQ(state->dictionaryCount, 3);
-  EXPECT_EQ(state->dictionaryNames,
+  ASSERT_EQ(state->catalogue.dictionaryCount, 3);
+  EXPECT_EQ(state->catalogue.dictionaryNames,
             (std::vector<std::string>{"temp_veld_dict1.dic", "temp_veld_dictb.dic", "temp_veld_dict_shx.dic"}));
   EXPECT_EQ(numbersOf("one"), std::vector<int>{0});
   EXPECT_EQ(numbersOf("two"), std::vector<int>{1});
@@ -63,7 +63,7 @@ TEST_F(ScanTest, OrderIndexesAndStoredNames) {
   EXPECT_EQ(numbersOf("short"), std::vector<int>{3000});
   EXPECT_TRUE(numbersOf("lower").empty());
   EXPECT_TRUE(numbersOf("text").empty());
-  EXPECT_EQ(state->probeWords.size(), 4u);
+  EXPECT_EQ(state->catalogue.probeWords.size(), 4u);
 }
 
 TEST_F(ScanTest, ShortDictionaryNames) {
@@ -84,7 +84,7 @@ TEST_F(ScanTest, ADictionaryWithoutWordsKeepsItsIndex) {
   write("temp_VELD_dict2.dic", dictionaryText({}));
   write("temp_VELD_dict3.dic", dictionaryText({"gamma"}));
   scan();
-  EXPECT_EQ(state->dictionaryCount, 3);
+  EXPECT_EQ(state->catalogue.dictionaryCount, 3);
   EXPECT_EQ(numbersOf("gamma"), std::vector<int>{3000});
 }
 
@@ -115,7 +115,7 @@ TEST_F(ScanTest, FirstTwoHundredFiftyWordsAndTheirCharsetForms) {
         dictionaryText(words, {"\xC9\xC8", "\xE9\xE8", "\x90\xD4", "\x82\x8A", "", "", "", "", "", "", "EE", "ee"}));
   write("temp_VELD_dict2.dic", dictionaryText({"zeta"}));
   scan();
-  EXPECT_EQ(state->probeWords.size(), 250u + 248u + 1u);  // "plain" has no form
+  EXPECT_EQ(state->catalogue.probeWords.size(), 250u + 248u + 1u);  // "plain" has no form
   EXPECT_EQ(numbersOf("\xE9" "a").size(), 1u);
   EXPECT_EQ(numbersOf("\x82" "a").size(), 1u);
   EXPECT_EQ(numbersOf("m\x8Ar\x82").size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(ScanTest, FirstTwoHundredFiftyWordsAndTheirCharsetForms) {
   EXPECT_TRUE(numbersOf("\x82" + words[249].substr(1)).empty());  // has no form
   EXPECT_TRUE(numbersOf(words[250]).empty());
   EXPECT_TRUE(numbersOf("ea").empty());  // no charset-5 form
-  for (const auto& entry : state->probeWords) {
+  for (const auto& entry : state->catalogue.probeWords) {
     if (entry.first == "zeta") {
       EXPECT_EQ(entry.second, 1500);
     } else {
@@ -136,7 +136,7 @@ TEST_F(ScanTest, FirstTwoHundredFiftyWordsAndTheirCharsetForms) {
   // Letters of the lower-case lines only.
   std::set<int> letters;
   for (int b = 0; b < 256; ++b)
-    if (state->dictionaryLetter[b]) letters.insert(b);
+    if (state->catalogue.dictionaryLetter[b]) letters.insert(b);
   EXPECT_EQ(letters, (std::set<int>{'e', 0x82, 0x8A, 0xE8, 0xE9}));
 }
 
@@ -144,29 +144,29 @@ TEST_F(ScanTest, LettersOfEveryDictionaryAreMarked) {
   write("temp_VELD_dict1.dic", dictionaryText({"w"}, {"\xC9", "\xE9"}));
   write("temp_VELD_dict2.dic", dictionaryText({"w"}, {"", "", "\xD1", "\xF1"}));
   scan();
-  EXPECT_TRUE(state->dictionaryLetter[0xE9]);
-  EXPECT_TRUE(state->dictionaryLetter[0xF1]);
-  EXPECT_FALSE(state->dictionaryLetter[0xC9]);
-  EXPECT_FALSE(state->dictionaryLetter[0xD1]);
+  EXPECT_TRUE(state->catalogue.dictionaryLetter[0xE9]);
+  EXPECT_TRUE(state->catalogue.dictionaryLetter[0xF1]);
+  EXPECT_FALSE(state->catalogue.dictionaryLetter[0xC9]);
+  EXPECT_FALSE(state->catalogue.dictionaryLetter[0xD1]);
 }
 
 TEST_F(ScanTest, NothingFoundLeavesNoProbeWords) {
   write("temp_VELD_dict1.txt", dictionaryText({"w"}));
-  state->chosenHits = 7;
-  state->probeWords.emplace("stale", 0);
+  state->choice.chosenHits = 7;
+  state->catalogue.probeWords.emplace("stale", 0);
   scan();
-  EXPECT_EQ(state->dictionaryCount, 0);
-  EXPECT_TRUE(state->probeWords.empty());
-  EXPECT_EQ(state->chosenHits, 0);
+  EXPECT_EQ(state->catalogue.dictionaryCount, 0);
+  EXPECT_TRUE(state->catalogue.probeWords.empty());
+  EXPECT_EQ(state->choice.chosenHits, 0);
 }
 
 TEST_F(ScanTest, NameLoweringUsesTheCharsetTablesAsTheyStand) {
-  state->upperIndex[0][static_cast<unsigned char>('1')] = 1;
-  state->lowerChar[0][1] = '9';
+  state->dictionaries.upperIndex[0][static_cast<unsigned char>('1')] = 1;
+  state->dictionaries.lowerChar[0][1] = '9';
   write("temp_VELD_dict1.dic", dictionaryText({"w"}));
   scan();
-  ASSERT_EQ(state->dictionaryCount, 1);
-  EXPECT_EQ(state->dictionaryNames[0], "temp_veld_dict9.dic");
+  ASSERT_EQ(state->catalogue.dictionaryCount, 1);
+  EXPECT_EQ(state->catalogue.dictionaryNames[0], "temp_veld_dict9.dic");
 }
 
 TEST_F(ScanTest, FilesOutsideTheLimitsAreIgnoredWithAMessage) {
@@ -181,10 +181,10 @@ TEST_F(ScanTest, FilesOutsideTheLimitsAreIgnoredWithAMessage) {
   scan();
   EXPECT_EQ(output, "Bad charset in " + base() + "temp_VELD_dict2.dic (a line has more than 255 letters), ignored\n" +
                         "Dictionary path too long, " + base() + longName + " ignored\n");
-  ASSERT_EQ(state->dictionaryCount, 2);
+  ASSERT_EQ(state->catalogue.dictionaryCount, 2);
   EXPECT_EQ(numbersOf("fits"), std::vector<int>{1500});
   EXPECT_TRUE(numbersOf("long").empty());
-  EXPECT_EQ(state->dictionaryNames[1].size(), 255 - base().size());
+  EXPECT_EQ(state->catalogue.dictionaryNames[1].size(), 255 - base().size());
 }
 
 TEST_F(ScanTest, AtMost255Dictionaries) {
@@ -196,7 +196,7 @@ TEST_F(ScanTest, AtMost255Dictionaries) {
   scan();
   EXPECT_EQ(output, "Too many dictionaries, " + base() + "temp_VELD_dict255.dic ignored\n" +
                         "Too many dictionaries, " + base() + "temp_VELD_dict256.dic ignored\n");
-  EXPECT_EQ(state->dictionaryCount, 255);
+  EXPECT_EQ(state->catalogue.dictionaryCount, 255);
   EXPECT_EQ(numbersOf("w254"), std::vector<int>{254 * 1500});
   EXPECT_TRUE(numbersOf("w255").empty());
 }
@@ -208,7 +208,7 @@ TEST_F(ScanTest, AFileThatCannotBeOpenedGetsNoIndex) {
   write("temp_VELD_dict3.dic", dictionaryText({"three"}));
   ASSERT_EQ(chmod(dir.file("temp_VELD_dict2.dic").c_str(), 0), 0);
   scan();
-  EXPECT_EQ(state->dictionaryCount, 2);
+  EXPECT_EQ(state->catalogue.dictionaryCount, 2);
   EXPECT_EQ(numbersOf("three"), std::vector<int>{1500});
 }
 

@@ -12,20 +12,16 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "wrt/dictionary/word_code.h"
 
 namespace lomix {
 namespace {
 
-constexpr std::size_t kMaxWords = 44880;
 constexpr std::size_t kProbeWords = 250;
 constexpr std::size_t kOneByteCodes = 80;
 
-// The file in reading order: the stored bytes from the last to the first.
 std::string embeddedDictionary() {
-  std::string bytes(kEmbeddedDictionarySize, '\0');
-  for (std::size_t i = 0; i < kEmbeddedDictionarySize; ++i)
-    bytes[i] = static_cast<char>(kEmbeddedDictionaryReversed[kEmbeddedDictionarySize - 1 - i]);
-  return bytes;
+  return std::string(reinterpret_cast<const char*>(kEmbeddedDictionary), kEmbeddedDictionarySize);
 }
 
 // Lines without their line feeds; `complete` tells whether the last line had one.
@@ -79,7 +75,7 @@ TEST_F(EmbeddedDictionaryTest, HasTheDictionaryFileFormat) {
     EXPECT_TRUE(lines_[line].empty()) << "charset line " << line + 1 << " must be empty";
 
   EXPECT_GE(words_.size(), kProbeWords) << "the text test takes its probe words from the first 250";
-  EXPECT_LE(words_.size(), kMaxWords);
+  EXPECT_LE(words_.size(), static_cast<std::size_t>(kMaxWords));
   EXPECT_EQ(lines_.size(), 13 + words_.size());
 }
 

@@ -15,7 +15,7 @@
 #include "support/test_support.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 
 namespace lomix {
 namespace {
@@ -75,11 +75,11 @@ int detectKind(WrtState& state, const std::string& path) {
   const int b1 = std::fgetc(file);
   int kind = 2;
   if (b0 != 'M' || b1 != 'Z') {
-    state.affixLengthFloor = 5;
-    state.wrtOptions = 0x4CD;
-    if (state.probeWords.empty()) scanDictionaries(state, dictionaryBase(state));
+    state.choice.affixLengthFloor = 5;
+    state.choice.wrtOptions = 0x4CD;
+    if (state.catalogue.probeWords.empty()) scanDictionaries(state, dictionaryBase(state));
     const std::uint32_t options = testText(state, file, 10240, 5);
-    kind = options > 0 ? ((state.wrtOptions & kTextMode) ? 4 : 3) : 0;
+    kind = options > 0 ? ((state.choice.wrtOptions & kTextMode) ? 4 : 3) : 0;
   }
   std::fclose(file);
   return kind;
@@ -114,7 +114,7 @@ void checkReferenceArchive(const std::string& archive, const std::string& dictio
       continue;
     }
     EXPECT_EQ(entry.kind, kind);
-    const std::uint32_t options = state->wrtOptions;
+    const std::uint32_t options = state->choice.wrtOptions;
     const std::vector<std::uint8_t>& h = entry.header;
     const int byte1 = 3 | ((options & kUseDictionary) ? 0x40 : 0) | ((options & kPunctuationSpacing) ? 0x10 : 0) |
                       ((options & kTextMode) ? 0x08 : 0);
@@ -130,11 +130,11 @@ void checkReferenceArchive(const std::string& archive, const std::string& dictio
     const std::string shortSuffix(h.begin() + 8, h.begin() + 8 + s);
     const std::size_t m = h.at(8 + s);
     const std::string mainSuffix(h.begin() + 9 + s, h.begin() + 9 + s + m);
-    EXPECT_EQ(shortSuffix, state->shortSuffixLength > 0
-                               ? state->dictionaryNames[state->shortChoice].substr(17, state->shortSuffixLength)
+    EXPECT_EQ(shortSuffix, state->choice.shortSuffixLength > 0
+                               ? state->catalogue.dictionaryNames[state->choice.shortChoice].substr(17, state->choice.shortSuffixLength)
                                : "");
-    EXPECT_EQ(mainSuffix, state->mainSuffixLength > 0
-                              ? state->dictionaryNames[state->mainChoice].substr(14, state->mainSuffixLength)
+    EXPECT_EQ(mainSuffix, state->choice.mainSuffixLength > 0
+                              ? state->catalogue.dictionaryNames[state->choice.mainChoice].substr(14, state->choice.mainSuffixLength)
                               : "");
   }
 }

@@ -22,7 +22,7 @@ const std::uint8_t* bytesOf(const std::string& s) {
 }
 
 int find(const WrtState& state, const std::string& word) {
-  return findWord(state, bytesOf(word), static_cast<int>(word.size()));
+  return findWord(state.dictionaries, bytesOf(word), static_cast<int>(word.size()));
 }
 
 // Loads `text` as the only (main) dictionary.
@@ -68,11 +68,11 @@ TEST(WordTable, ThreeProbesThenTheWordIsDropped) {
   EXPECT_EQ(find(*state, "cL"), 3);
   EXPECT_EQ(find(*state, "d5"), 0);
   EXPECT_EQ(find(*state, "next"), 4);
-  EXPECT_EQ(loadedWordCount(*state), 4);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 4);
   const std::uint32_t h = 2353;
-  EXPECT_EQ(state->wordHashTable[h], 1);
-  EXPECT_EQ(state->wordHashTable[h + 74], 2);
-  EXPECT_EQ(state->wordHashTable[h + 2738], 3);
+  EXPECT_EQ(state->dictionaries.wordHashTable[h], 1);
+  EXPECT_EQ(state->dictionaries.wordHashTable[h + 74], 2);
+  EXPECT_EQ(state->dictionaries.wordHashTable[h + 2738], 3);
 }
 
 TEST(WordTable, LookupComparesLengthAndBytes) {
@@ -94,7 +94,7 @@ TEST(WordTable, LookupComparesLengthAndBytes) {
 TEST(WordTable, NumbersAboveMaxWordsAreNotFound) {
   auto state = freshState();
   loadText(*state, dictionaryText({"one", "two", "three"}));
-  state->maxWords = 2;
+  state->dictionaries.maxWords = 2;
   EXPECT_EQ(find(*state, "two"), 2);
   EXPECT_EQ(find(*state, "three"), 0);
 }
@@ -103,14 +103,14 @@ TEST(WordTable, WordsStartOnFourByteBoundariesAndDroppedWordsKeepTheirRoom) {
   auto state = freshState();
   loadText(*state, dictionaryText({"a", "abcd", "abc", "abc", "xyz"}));
   // Word of L bytes takes 4 * (L / 4) + 4 bytes; the duplicate "abc" takes 4.
-  EXPECT_EQ(state->wordText[1], 0);
-  EXPECT_EQ(state->wordText[2], 4);
-  EXPECT_EQ(state->wordText[3], 12);
-  EXPECT_EQ(state->wordText[4], 20);  // "xyz", behind the dropped "abc"
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(wordBytes(*state, 4))), "xyz");
-  EXPECT_EQ(wordLengthOf(*state, 2), 4);
-  EXPECT_EQ(wordBytes(*state, 5), nullptr);
-  EXPECT_EQ(wordBytes(*state, 0), nullptr);
+  EXPECT_EQ(state->dictionaries.wordText[1], 0);
+  EXPECT_EQ(state->dictionaries.wordText[2], 4);
+  EXPECT_EQ(state->dictionaries.wordText[3], 12);
+  EXPECT_EQ(state->dictionaries.wordText[4], 20);  // "xyz", behind the dropped "abc"
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(wordBytes(state->dictionaries, 4))), "xyz");
+  EXPECT_EQ(wordLengthOf(state->dictionaries, 2), 4);
+  EXPECT_EQ(wordBytes(state->dictionaries, 5), nullptr);
+  EXPECT_EQ(wordBytes(state->dictionaries, 0), nullptr);
 }
 
 TEST(WordTable, StoreGrowsWhenTwiceTheFileIsNotEnough) {
@@ -122,17 +122,17 @@ TEST(WordTable, StoreGrowsWhenTwiceTheFileIsNotEnough) {
   EXPECT_EQ(find(*state, ""), 1);
   EXPECT_EQ(find(*state, "ax"), 2);
   EXPECT_EQ(find(*state, test::letterWord(49) + "x"), 51);
-  EXPECT_EQ(loadedWordCount(*state), 51);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 51);
 }
 
 TEST(WordTable, FreeWordsEmptiesTheTables) {
   auto state = freshState();
   loadText(*state, dictionaryText({"one", "two"}));
   freeWords(*state);
-  EXPECT_EQ(state->wordCount, 0);
-  EXPECT_EQ(loadedWordCount(*state), 0);
+  EXPECT_EQ(state->dictionaries.wordCount, 0);
+  EXPECT_EQ(loadedWordCount(state->dictionaries), 0);
   EXPECT_EQ(find(*state, "one"), 0);  // hash slots left behind do not reach freed words
-  EXPECT_EQ(wordBytes(*state, 1), nullptr);
+  EXPECT_EQ(wordBytes(state->dictionaries, 1), nullptr);
 }
 
 // --- Code alphabet --------------------------------------------------------
@@ -140,7 +140,7 @@ TEST(WordTable, FreeWordsEmptiesTheTables) {
 std::set<int> reservedSet(const WrtState& state) {
   std::set<int> reserved;
   for (int b = 0; b < 256; ++b)
-    if (state.reservedByte[b]) reserved.insert(b);
+    if (state.dictionaries.reservedByte[b]) reserved.insert(b);
   return reserved;
 }
 
@@ -154,11 +154,11 @@ TEST(CodeAlphabet, WithoutDictionaryOnlyTheMarkersAreReserved) {
   };
   for (const Case& c : cases) {
     auto state = freshState();
-    state->wrtOptions = c.options;
+    state->choice.wrtOptions = c.options;
     buildCodeAlphabet(*state);
     EXPECT_EQ(reservedSet(*state), c.reserved);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(state->codeBytes[i], 0);
-    EXPECT_FALSE(state->wordArraysAllocated);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(state->dictionaries.codeBytes[i], 0);
+    EXPECT_FALSE(state->dictionaries.wordArraysAllocated);
   }
 }
 
@@ -178,24 +178,24 @@ TEST(CodeAlphabet, LettersOfTheSelectedCharsetAreNoCodeBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto state = freshState();
-    state->wrtOptions = c.options;
-    state->selectedCharset = c.charset;
-    state->upperIndex[0][0xC9] = state->lowerIndex[0][0xE9] = 1;
-    state->upperIndex[1][0x90] = state->lowerIndex[1][0x82] = 1;
-    state->lowerIndex[1][std::uint8_t{'e'}] = 2;  // letters below 128 change nothing
+    state->choice.wrtOptions = c.options;
+    state->dictionaries.selectedCharset = c.charset;
+    state->dictionaries.upperIndex[0][0xC9] = state->dictionaries.lowerIndex[0][0xE9] = 1;
+    state->dictionaries.upperIndex[1][0x90] = state->dictionaries.lowerIndex[1][0x82] = 1;
+    state->dictionaries.lowerIndex[1][std::uint8_t{'e'}] = 2;  // letters below 128 change nothing
     buildCodeAlphabet(*state);
     std::vector<int> expected;
     for (int b = 128; b < 256; ++b)
       if (std::find(c.excluded.begin(), c.excluded.end(), b) == c.excluded.end()) expected.push_back(b);
     std::vector<int> actual;
-    for (int i = 0; i < 256 && state->codeBytes[i] != 0; ++i) actual.push_back(state->codeBytes[i]);
+    for (int i = 0; i < 256 && state->dictionaries.codeBytes[i] != 0; ++i) actual.push_back(state->dictionaries.codeBytes[i]);
     EXPECT_EQ(actual, expected);
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(state->codeIndex[expected[i]], static_cast<int>(i));
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(state->dictionaries.codeIndex[expected[i]], static_cast<int>(i));
     std::set<int> reserved(expected.begin(), expected.end());
     reserved.insert({6, 7, 12, 14, 64});
     EXPECT_EQ(reservedSet(*state), reserved);
-    EXPECT_TRUE(state->wordArraysAllocated);
-    EXPECT_EQ(state->maxWords, 44880);
+    EXPECT_TRUE(state->dictionaries.wordArraysAllocated);
+    EXPECT_EQ(state->dictionaries.maxWords, 44880);
   }
 }
 
@@ -203,7 +203,7 @@ TEST(CodeAlphabet, LettersOfTheSelectedCharsetAreNoCodeBytes) {
 
 std::vector<int> codeOf(const WrtState& state, int n) {
   std::uint8_t out[3] = {};
-  const int length = encodeWordNumber(state, n, out);
+  const int length = encodeWordNumber(state.dictionaries, n, out);
   return std::vector<int>(out, out + length);
 }
 
@@ -215,7 +215,7 @@ std::unique_ptr<WrtState> plainAlphabet() {
 
 TEST(CodeLayout, BoundaryNumbers) {
   auto state = plainAlphabet();
-  auto c = [&](int i) { return state->codeBytes[i]; };
+  auto c = [&](int i) { return state->dictionaries.codeBytes[i]; };
   struct Case {
     int number;
     std::vector<int> code;
@@ -238,11 +238,11 @@ TEST(CodeLayout, BoundaryNumbers) {
 
 // Reads a code back the way the decoder does.
 int decodeCode(const WrtState& state, const std::vector<int>& code) {
-  const int i1 = state.codeIndex[code[0]];
+  const int i1 = state.dictionaries.codeIndex[code[0]];
   if (i1 < 80) return code.size() == 1 ? i1 + 1 : -1;
-  const int i2 = state.codeIndex[code[1]];
+  const int i2 = state.dictionaries.codeIndex[code[1]];
   if (i2 < 80) return code.size() == 2 ? (i1 - 80) * 80 + i2 + 81 : -1;
-  return code.size() == 3 ? (i1 - 112) * 2560 + (i2 - 80) * 80 + state.codeIndex[code[2]] + 3921 : -1;
+  return code.size() == 3 ? (i1 - 112) * 2560 + (i2 - 80) * 80 + state.dictionaries.codeIndex[code[2]] + 3921 : -1;
 }
 
 TEST(CodeLayout, EveryNumberHasItsOwnCodeThatReadsBack) {
@@ -252,7 +252,7 @@ TEST(CodeLayout, EveryNumberHasItsOwnCodeThatReadsBack) {
     const std::vector<int> code = codeOf(*state, n);
     ASSERT_EQ(decodeCode(*state, code), n);
     ASSERT_TRUE(seen.insert(code).second) << n;
-    ASSERT_LT(state->codeIndex[code.back()], 80) << n;  // final bytes are c[0]..c[79]
+    ASSERT_LT(state->dictionaries.codeIndex[code.back()], 80) << n;  // final bytes are c[0]..c[79]
   }
 }
 

@@ -1,6 +1,6 @@
 // The text test: sampling, UTF-8 folding, sample words and probe hits, the
 // dictionary choice, the option rules and the order key.
-#include "wrt/dictionary/text_test.h"
+#include "wrt/dictionary/text_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using test::dictionaryText;
 
 constexpr std::uint32_t kAllOptions = 0x4CD;
 
-class TextTestTest : public testing::Test {
+class TextAnalysisTest : public testing::Test {
  protected:
   std::unique_ptr<WrtState> state = test::freshState();
   test::TempDir dictionaries;
@@ -38,11 +38,13 @@ class TextTestTest : public testing::Test {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr);
     std::fseek(file, 7 < static_cast<long>(bytes.size()) ? 7 : 0, SEEK_SET);
-    state->wrtOptions = kAllOptions;
+    state->choice.wrtOptions = kAllOptions;
     const std::uint32_t options = testText(*state, file, 10240, 5);
     EXPECT_EQ(std::ftell(file), 0);  // left at its start
     std::fclose(file);
-    EXPECT_EQ(options, state->wrtOptions);
+    EXPECT_EQ(options, state->choice.wrtOptions);
+    // Whatever the file, textMode stays set: the selection never writes kind 3.
+    EXPECT_EQ(options & (kTextMode | kUseDictionary), std::uint32_t{kTextMode | kUseDictionary});
     return options;
   }
 };
@@ -58,7 +60,7 @@ std::string repeatedWords(const std::vector<std::pair<std::string, int>>& counts
 
 // --- Sampling ------------------------------------------------------------------
 
-TEST_F(TextTestTest, SamplingBlocks) {
+TEST_F(TextAnalysisTest, SamplingBlocks) {
   // Bytes inside the sampled ranges are '1', all others '2'.
   struct Case {
     std::size_t size;
@@ -81,12 +83,12 @@ TEST_F(TextTestTest, SamplingBlocks) {
       sampled += end - start;
     }
     EXPECT_EQ(run(bytes), 0xC0u);
-    EXPECT_EQ(state->byteCounts[static_cast<unsigned char>('1')], static_cast<int>(sampled));
-    EXPECT_EQ(state->byteCounts[static_cast<unsigned char>('2')], 0);
+    EXPECT_EQ(state->choice.byteCounts[static_cast<unsigned char>('1')], static_cast<int>(sampled));
+    EXPECT_EQ(state->choice.byteCounts[static_cast<unsigned char>('2')], 0);
   }
 }
 
-TEST_F(TextTestTest, StepsCountNotBytes) {
+TEST_F(TextAnalysisTest, StepsCountNotBytes) {
   // 51200 bytes of CR LF pairs: five blocks of 10240 steps at 0, 10240, ...
   // The first step of a block takes CR, LF and the next CR; every later step
   // takes LF and the CR after it. So blocks read into the following ones
@@ -96,13 +98,13 @@ TEST_F(TextTestTest, StepsCountNotBytes) {
   std::string bytes;
   for (int i = 0; i < 25600; ++i) bytes += "\r\n";
   EXPECT_EQ(run(bytes), 0xC0u);
-  EXPECT_EQ(state->byteCounts[13], 5);
-  EXPECT_EQ(state->byteCounts[10], 4 * 10239 + 5119);
+  EXPECT_EQ(state->choice.byteCounts[13], 5);
+  EXPECT_EQ(state->choice.byteCounts[10], 4 * 10239 + 5119);
 }
 
 // --- UTF-8 folding ------------------------------------------------------------
 
-TEST_F(TextTestTest, Utf8Folding) {
+TEST_F(TextAnalysisTest, Utf8Folding) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the"}}});
   const std::string words = repeatedWords({{"the", 30}}, 0);
   struct Case {
@@ -126,13 +128,13 @@ TEST_F(TextTestTest, Utf8Folding) {
     const std::uint32_t options = run(words + c.tail);
     EXPECT_EQ((options & kLatin1FromUtf8) != 0, c.kept);
     EXPECT_EQ(options & kUseDictionary, kUseDictionary);
-    for (const auto& [b, n] : c.counts) EXPECT_EQ(state->byteCounts[b], n) << b;
+    for (const auto& [b, n] : c.counts) EXPECT_EQ(state->choice.byteCounts[b], n) << b;
   }
 }
 
 // --- Sample words -------------------------------------------------------------
 
-TEST_F(TextTestTest, SampleWordsAndHits) {
+TEST_F(TextAnalysisTest, SampleWordsAndHits) {
   struct Case {
     const char* name;
     std::string probe;
@@ -156,11 +158,11 @@ TEST_F(TextTestTest, SampleWordsAndHits) {
     test::writeFile(dir.file("temp_VELD_dict1.dic"), dictionaryText({c.probe}));
     scanDictionaries(*state, dir.path() + "/./");
     run(c.text);
-    EXPECT_EQ(state->dictionaryHits[0], c.hits);
+    EXPECT_EQ(state->choice.dictionaryHits[0], c.hits);
   }
 }
 
-TEST_F(TextTestTest, AWordContinuesIntoTheNextBlock) {
+TEST_F(TextAnalysisTest, AWordContinuesIntoTheNextBlock) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the"}}, {"temp_VELD_dict2.dic", {"th"}}});
   std::string bytes(100000, ' ');
   bytes[10238] = 't';
@@ -168,17 +170,17 @@ TEST_F(TextTestTest, AWordContinuesIntoTheNextBlock) {
   bytes[10240] = 'x';  // not sampled
   bytes[20000] = 'e';
   run(bytes);
-  EXPECT_EQ(state->dictionaryHits[0], 1);
-  EXPECT_EQ(state->dictionaryHits[1], 0);
+  EXPECT_EQ(state->choice.dictionaryHits[0], 1);
+  EXPECT_EQ(state->choice.dictionaryHits[1], 0);
 }
 
-TEST_F(TextTestTest, CharsetFormsOfProbeWordsHit) {
+TEST_F(TextAnalysisTest, CharsetFormsOfProbeWordsHit) {
   // The dictionary's words are Latin-1; a CP850 text finds their charset-1 forms.
   test::writeFile(dictionaries.file("temp_VELD_dict1.dic"),
                   test::readFile(test::testDataPath("wrt/dictionary/latin1_cp850.dic")));
   scanDictionaries(*state, dictionaries.path() + "/./");
   run("caf\x82 m\x8Are caf\xE9 cafe.");
-  EXPECT_EQ(state->dictionaryHits[0], 3);  // cafe: a charset-5 form is no probe word
+  EXPECT_EQ(state->choice.dictionaryHits[0], 3);  // cafe: a charset-5 form is no probe word
 }
 
 // --- Dictionary choice --------------------------------------------------------
@@ -194,7 +196,7 @@ struct ChoiceCase {
   std::uint32_t options;
 };
 
-TEST_F(TextTestTest, DictionaryChoice) {
+TEST_F(TextAnalysisTest, DictionaryChoice) {
   // Indexes: 0 alpha, 1 bravo, 2 charlie (main), 3 delta, 4 echo (short).
   useDictionaries({{"temp_VELD_dict1.dic", {"alpha"}},
                    {"temp_VELD_dict2.dic", {"bravo"}},
@@ -224,33 +226,33 @@ TEST_F(TextTestTest, DictionaryChoice) {
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    state->previousShortChoice = c.previousShort;
+    state->choice.previousShortChoice = c.previousShort;
     EXPECT_EQ(run(repeatedWords(c.words, c.size)), c.options);
-    EXPECT_EQ(state->mainChoice, c.mainChoice);
-    EXPECT_EQ(state->shortChoice, c.shortChoice);
-    EXPECT_EQ(state->previousShortChoice, c.shortChoice);
-    EXPECT_EQ(state->chosenHits, c.chosenHits);
-    EXPECT_EQ(state->mainSuffixLength, c.mainChoice >= 0 ? 1 : 0);
-    EXPECT_EQ(state->shortSuffixLength, c.shortChoice >= 0 ? 1 : 0);
+    EXPECT_EQ(state->choice.mainChoice, c.mainChoice);
+    EXPECT_EQ(state->choice.shortChoice, c.shortChoice);
+    EXPECT_EQ(state->choice.previousShortChoice, c.shortChoice);
+    EXPECT_EQ(state->choice.chosenHits, c.chosenHits);
+    EXPECT_EQ(state->choice.mainSuffixLength, c.mainChoice >= 0 ? 1 : 0);
+    EXPECT_EQ(state->choice.shortSuffixLength, c.shortChoice >= 0 ? 1 : 0);
   }
 }
 
-TEST_F(TextTestTest, SuffixLengthsComeFromTheNames) {
+TEST_F(TextAnalysisTest, SuffixLengthsComeFromTheNames) {
   useDictionaries({{"temp_VELD_dictEnglish.dic", {"alpha"}}, {"temp_VELD_dict_SHxyz.dic", {"delta"}}});
-  ASSERT_TRUE(isShortDictionaryName(state->dictionaryNames[1]));
+  ASSERT_TRUE(isShortDictionaryName(state->catalogue.dictionaryNames[1]));
   EXPECT_EQ(run(repeatedWords({{"alpha", 30}, {"delta", 40}}, 1000)), 0x4CCu);
-  EXPECT_EQ(state->mainChoice, 0);
-  EXPECT_EQ(state->shortChoice, 1);
-  EXPECT_EQ(state->mainSuffixLength, 7);
-  EXPECT_EQ(state->shortSuffixLength, 3);
+  EXPECT_EQ(state->choice.mainChoice, 0);
+  EXPECT_EQ(state->choice.shortChoice, 1);
+  EXPECT_EQ(state->choice.mainSuffixLength, 7);
+  EXPECT_EQ(state->choice.shortSuffixLength, 3);
 }
 
-TEST_F(TextTestTest, NoDictionaries) {
+TEST_F(TextAnalysisTest, NoDictionaries) {
   scanDictionaries(*state, dictionaries.path() + "/./");
   EXPECT_EQ(run(repeatedWords({{"alpha", 30}}, 500)), 0xC0u);
-  EXPECT_EQ(state->mainChoice, -1);
-  EXPECT_EQ(state->shortChoice, -1);
-  EXPECT_EQ(state->mainSuffixLength + state->shortSuffixLength, 0);
+  EXPECT_EQ(state->choice.mainChoice, -1);
+  EXPECT_EQ(state->choice.shortChoice, -1);
+  EXPECT_EQ(state->choice.mainSuffixLength + state->choice.shortSuffixLength, 0);
 }
 
 // --- Option rules -----------------------------------------------------------------
@@ -261,7 +263,7 @@ std::uint32_t nextRandom(std::uint32_t& seed) {
   return seed >> 16;
 }
 
-TEST_F(TextTestTest, OptionRules) {
+TEST_F(TextAnalysisTest, OptionRules) {
   useDictionaries({{"temp_VELD_dict1.dic", {"the", "aa"}}});
   std::uint32_t seed = 1;
   std::string noisy;  // 40 words among bytes 0x80..0xBF at random
@@ -328,24 +330,24 @@ TEST(OrderKey, FromChoicesKindAndOptions) {
   };
   for (const Case& c : cases) {
     auto state = test::freshState();
-    state->mainChoice = c.mainChoice;
-    state->shortChoice = c.shortChoice;
-    state->wrtOptions = c.options;
+    state->choice.mainChoice = c.mainChoice;
+    state->choice.shortChoice = c.shortChoice;
+    state->choice.wrtOptions = c.options;
     EXPECT_EQ(orderKey(c.kind, *state), c.key);
   }
   // Kinds outside the table wrap like 32-bit arithmetic instead of overflowing.
   auto state = test::freshState();
-  state->mainChoice = state->shortChoice = 0;
-  state->wrtOptions = 0;
+  state->choice.mainChoice = state->choice.shortChoice = 0;
+  state->choice.wrtOptions = 0;
   EXPECT_EQ(orderKey(-4096, *state), static_cast<std::int32_t>(static_cast<std::uint32_t>(524271 + 128 * 4096) * 2048u));
 }
 
 TEST(OrderKey, KindFourComesBeforeKindTwo) {
   auto state = test::freshState();
-  state->mainChoice = state->shortChoice = -1;
-  state->wrtOptions = 0xC0;
+  state->choice.mainChoice = state->choice.shortChoice = -1;
+  state->choice.wrtOptions = 0xC0;
   EXPECT_LT(orderKey(4, *state), orderKey(2, *state));
-  state->mainChoice = 3;
+  state->choice.mainChoice = 3;
   EXPECT_LT(orderKey(4, *state), orderKey(2, *state));
 }
 

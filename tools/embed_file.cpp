@@ -1,5 +1,5 @@
 // Build-time tool: turns a dictionary file into a C++ source holding its bytes
-// last byte first (the program writes them back from the last element down).
+// in file order, as kEmbeddedDictionary (with one pad element after them).
 #include <cstdio>
 #include <vector>
 
@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
                "#include <cstddef>\n"
                "namespace lomix {\n"
                "extern const std::size_t kEmbeddedDictionarySize = %zu;\n"
-               "extern const unsigned char kEmbeddedDictionaryReversed[] = {\n",
+               "extern const unsigned char kEmbeddedDictionary[] = {\n",
                bytes.size());
   std::size_t column = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;) {
-    std::fprintf(out, "%u,", bytes[i]);
+  for (const unsigned char byte : bytes) {
+    std::fprintf(out, "%u,", byte);
     if (++column == 24) {
       std::fputc('\n', out);
       column = 0;

@@ -2,7 +2,7 @@
 // and short dictionaries among those found by the scan, by their probe-word
 // hits. Leaves wrtOptions, mainChoice, shortChoice, mainSuffixLength,
 // shortSuffixLength, chosenHits, previousShortChoice, dictionaryHits and
-// byteCounts in WrtState.
+// byteCounts in the file choice.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@ namespace lomix {
 
 // Runs the test on an open file (read from any position; left at its start)
 // with `blockCount` blocks of `blockSize` steps (the program passes 10240 and
-// 5). The caller sets wrtOptions (0x4CD) before. Returns the final option
-// word, never 0.
+// 5). The caller sets wrtOptions to kTextTestStartOptions before. Returns the
+// final option word, which always has textMode and useDictionary set.
 std::uint32_t testText(WrtState& state, std::FILE* file, int blockSize, int blockCount);
 
 // The front end's order key for a file of the given kind:
