@@ -27,7 +27,7 @@ File temporary() {
 std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, int level) {
   File file = temporary();
   {
-    RunContext run(level);
+    RunContext run(level, static_cast<std::int64_t>(n));
     ArithmeticCoder coder(ArchiveMode::Compress, file.get(), level, &run);
     for (std::size_t i = 0; i < n; ++i) coder.putByte(data[i]);
     coder.flush();
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t co
   }
   std::rewind(file.get());
   std::vector<std::uint8_t> out(n);
-  RunContext run(level);
+  RunContext run(level, static_cast<std::int64_t>(n));
   ArithmeticCoder coder(ArchiveMode::Decompress, file.get(), level, &run);
   for (std::size_t i = 0; i < n; ++i) {
     const int c = coder.decodeByte();

@@ -105,6 +105,21 @@ int writeArchiveList(const RunOptions& options, std::FILE* archive, WrtState& wr
   return 0;
 }
 
+// The sum of the list's sizes from the current position up to the list's end
+// or its first negative size, leaving the position where it was. A hint for
+// the model's memory backing only.
+std::int64_t listedTotal(std::FILE* archive) {
+  const long start = std::ftell(archive);
+  std::int64_t total = 0;
+  while (const std::optional<std::string> line = readLine(archive)) {
+    const ListEntry entry = parseListLine(*line);
+    if (entry.size < 0) break;
+    total += entry.size;
+  }
+  std::fseek(archive, start, SEEK_SET);
+  return total;
+}
+
 int run(const RunOptions& options, std::int64_t startTime) {
   auto wrt = std::make_unique<WrtState>();
   wrt->dictionaryDirectory = options.dictionaryDirectory;
@@ -139,7 +154,7 @@ int run(const RunOptions& options, std::int64_t startTime) {
     return 1;
   }
   const int level = levelFromHeader(*header);
-  auto model = std::make_unique<RunContext>(level);
+  auto model = std::make_unique<RunContext>(level, listedTotal(a));
 
   long listPosition = std::ftell(a);
   if (mode == ArchiveMode::Decompress) {

@@ -19,7 +19,7 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
   mode_ = mode;
   const std::size_t buckets = tableBytes / 64;
   bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
-  buckets_.create(run.meter, buckets);
+  buckets_.create(run.meter, buckets, 0, 64);
   const std::size_t c = static_cast<std::size_t>(contexts);
   context_.create(run.meter, c);
   checksum_ = std::make_unique<std::uint16_t[]>(c);
