@@ -1,5 +1,7 @@
 #include "models/text_models.h"
 
+#include "modelling/component_timer.h"
+
 namespace lomix {
 
 TextModels::TextModels(ModelContext& run) : run_(run) {
@@ -14,10 +16,12 @@ void TextModels::predict(LogitMixer& mixer) {
   // random number and mixing changes no context, so this order gives the
   // same inputs as running each model in turn.
   if (run_.state.bitPosition == 0) {
+    LOMIX_TIME(kByteContexts);
     word_.startByte();
     sparse_.startByte(word_);
     smallTable_.startByte();
   }
+  LOMIX_TIME(kHashedMaps);
   word_.mix(mixer);
   sparse_.mix(mixer);
   smallTable_.mix(mixer);
