@@ -48,6 +48,15 @@ int ContextModelSet::predict() {
   const int pos = state.bitPosition;
   const int c0 = state.partialByte;
 
+  if (pos == 0) {
+    // Every model's contexts first: the buckets they ask for load while the
+    // mixer trains and the match model runs. The text models read the
+    // sentence bytes startByte keeps, nothing here reads what they set, and
+    // no random number is drawn, so the inputs are the same as in model order.
+    LOMIX_TIME(kByteContexts);
+    startByte();
+    if (text_) text_->startByte();
+  }
   {
     LOMIX_TIME(kMixer);
     mixer_.update(state.codedBit);
@@ -58,11 +67,6 @@ int ContextModelSet::predict() {
     LOMIX_TIME(kMatch);
     match_.predict(mixer_);
   }
-  if (pos == 0) {
-    LOMIX_TIME(kByteContexts);
-    startByte();
-  }
-
   if (pos == 7) prefetchNextByte();
 
   const int first = mixer_.inputCount();
