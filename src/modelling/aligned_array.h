@@ -37,7 +37,7 @@ class AlignedArray {
     meter_ = &meter;
     counted_ = counted;
     constexpr std::size_t kLine = 64;
-    if (n + spare > (SIZE_MAX - kHugePage) / sizeof(T)) throw std::bad_alloc();
+    if (n + spare > (SIZE_MAX - 2 * kHugePage) / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = (n + spare) * sizeof(T);
     if (meter.hugePages() && bytes >= kHugePage && mapHuge(bytes)) {
       size_ = n;
