@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       double t0 = cpuSeconds();
       std::int64_t peak = 0;
       {
-        lomix::RunContext run(level);
+        lomix::RunContext run(level, static_cast<std::int64_t>(data.size()));
         lomix::ArithmeticCoder coder(lomix::ArchiveMode::Compress, stream, level, &run);
         for (unsigned char c : data) coder.putByte(c);
         coder.flush();
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       t0 = cpuSeconds();
       bool ok = true;
       {
-        lomix::RunContext run(level);
+        lomix::RunContext run(level, static_cast<std::int64_t>(data.size()));
         lomix::ArithmeticCoder coder(lomix::ArchiveMode::Decompress, stream, level, &run);
         for (unsigned char c : data) ok = coder.decodeByte() == c && ok;
       }

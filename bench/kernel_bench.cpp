@@ -14,7 +14,7 @@ int main() {
   using namespace lomix;
   constexpr int n = 448, k = 6, rounds = 200000;
   MemoryMeter meter;
-  AlignedArray<std::int16_t, 16> x, w;
+  AlignedArray<std::int16_t> x, w;
   x.create(meter, n);
   w.create(meter, static_cast<std::size_t>(n) * k);
   std::mt19937 rng(1);

@@ -37,11 +37,12 @@ int main(int argc, char** argv) {
   }
   std::vector<std::uint8_t> out;
   if (decode) {
-    out = lomix::decodeStream(data.data(), data.size(), std::strtoull(argv[3], nullptr, 10) + 1, level);
+    out = lomix::decodeStream(data.data(), data.size(), std::strtoull(argv[3], nullptr, 10) + 1, level,
+                              static_cast<std::int64_t>(std::strtoull(argv[3], nullptr, 10)));
     out.erase(out.begin());
   } else {
     data.insert(data.begin(), 0);
-    out = lomix::encodeStream(data.data(), data.size(), level);
+    out = lomix::encodeStream(data.data(), data.size(), level, static_cast<std::int64_t>(data.size()));
   }
   return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
 }

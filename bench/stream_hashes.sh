@@ -11,7 +11,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 corpus=$(cd "$root/../shared/corpus" 2>/dev/null && pwd || true)
 tree=$root
 levels=1,4,6,9
-jobs=${LOMIX_JOBS:-6}
+# Level 9 holds 3.4 GB resident per job (huge pages from 32 KB of input): 4 at a time by default.
+jobs=${LOMIX_JOBS:-4}
 files=()
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -94,6 +94,21 @@ Status writeArchiveList(const std::vector<std::string>& names, const Options& op
   return Status::Ok;
 }
 
+// The sum of the list's sizes from the current position up to the list's end
+// or its first negative size, leaving the position where it was. A hint for
+// the model's memory backing only.
+std::int64_t listedTotal(std::FILE* archive) {
+  const long start = std::ftell(archive);
+  std::int64_t total = 0;
+  while (const std::optional<std::string> line = readLine(archive)) {
+    const ListEntry entry = parseListLine(*line);
+    if (entry.size < 0) break;
+    total += entry.size;
+  }
+  std::fseek(archive, start, SEEK_SET);
+  return total;
+}
+
 // Both modes after the text part: the list walked in step with the stream.
 // `sources` (create): the file to read for each list line, in list order.
 Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Options& options, WrtState& wrt,
@@ -111,7 +126,7 @@ Status walkArchive(const std::string& archiveName, ArchiveMode mode, const Optio
     return Status::NotLomixArchive;
   }
   const int level = levelFromHeader(*header);
-  auto model = std::make_unique<RunContext>(level);
+  auto model = std::make_unique<RunContext>(level, listedTotal(a));
 
   long listPosition = std::ftell(a);
   if (mode == ArchiveMode::Decompress) {

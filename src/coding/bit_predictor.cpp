@@ -1,5 +1,6 @@
 #include "coding/bit_predictor.h"
 
+#include "modelling/component_timer.h"
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
@@ -48,6 +49,7 @@ void BitPredictor::update(int bit) {
   }
   CodingState& state = run_.state;
   state.update(bit);
+  LOMIX_TIME_BIT(state.bitPosition);
 
   const int err = bit == 0 ? prediction : 4095 - prediction;
   if ((bigMissHistory_ >> 12) & 1) --bigMissCount_;

@@ -22,10 +22,10 @@ File temporary() {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, int level) {
+std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, int level, std::int64_t listedBytes) {
   File file = temporary();
   {
-    RunContext run(level);
+    RunContext run(level, listedBytes);
     ArithmeticCoder coder(ArchiveMode::Compress, file.get(), level, &run);
     for (std::size_t i = 0; i < n; ++i) coder.putByte(data[i]);
     coder.flush();
@@ -39,14 +39,14 @@ std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, 
 }
 
 std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n,
-                                       int level) {
+                                       int level, std::int64_t listedBytes) {
   File file = temporary();
   if (codedSize > 0 && std::fwrite(coded, 1, codedSize, file.get()) != codedSize) {
     throw std::runtime_error("cannot write the coded stream");
   }
   std::rewind(file.get());
   std::vector<std::uint8_t> out(n);
-  RunContext run(level);
+  RunContext run(level, listedBytes);
   ArithmeticCoder coder(ArchiveMode::Decompress, file.get(), level, &run);
   for (std::size_t i = 0; i < n; ++i) {
     const int c = coder.decodeByte();

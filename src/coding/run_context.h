@@ -14,7 +14,19 @@ namespace lomix {
 
 class RunContext {
  public:
-  explicit RunContext(int level) : model_(level), predictor_(model_) {}
+  // listedBytes: the total input size the run is expected to code (the
+  // archive list's total), which decides whether huge pages pay (see
+  // usesHugePages). It only affects speed and memory residency.
+  explicit RunContext(int level, std::int64_t listedBytes = 0)
+      : model_(level, usesHugePages(level, listedBytes)), predictor_(model_) {}
+
+  // Huge pages make every table resident and zeroed from the first byte: at
+  // levels 1-6 that costs little and saves page walks on every lookup; the
+  // gigabytes of levels 7-9 only pay from about 32 KB of input.
+  static bool usesHugePages(int level, std::int64_t listedBytes) {
+    return level <= 6 || listedBytes >= kHugePageInput;
+  }
+  static constexpr std::int64_t kHugePageInput = 32 * 1024;
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 

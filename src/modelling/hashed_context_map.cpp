@@ -19,7 +19,7 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
   mode_ = mode;
   const std::size_t buckets = tableBytes / 64;
   bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
-  buckets_.create(run.meter, buckets);
+  buckets_.create(run.meter, buckets, 0, 64);
   const std::size_t c = static_cast<std::size_t>(contexts);
   context_.create(run.meter, c);
   checksum_ = std::make_unique<std::uint16_t[]>(c);
@@ -154,6 +154,8 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
   Context* const contexts = context_.data();
   const std::uint16_t* const checksum = checksum_.get();
   HistoryMap* const maps = maps_.get();
+  const Bucket* const buckets = buckets_.data();
+  const std::uint32_t mask = bucketMask_;
   std::int16_t* out = mixer.appendInputs(perContext * count);
   int known = 0;
   for (int i = 0; i < count; ++i, out += perContext) {
@@ -229,14 +231,13 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     *o = static_cast<std::int16_t>(k.c - k.a * p8);
     cx.history = p;
     known += s > 0 ? 1 : 0;
-  }
-  if (pos == 1 || pos == 4) {
-    // The next bit looks up every context again with the partial byte 2*c0 or
-    // 2*c0 + 1 (adjacent buckets): start loading both while the bit is coded.
-    const std::uint32_t v = static_cast<std::uint32_t>(c0) * 2u;
-    for (int i = 0; i < count; ++i) {
-      __builtin_prefetch(&buckets_[(contexts[i].hash + v) & bucketMask_]);
-      __builtin_prefetch(&buckets_[(contexts[i].hash + v + 1u) & bucketMask_]);
+    if (step == Step::Second || (step == Step::Third && pos == 4)) {
+      // The next bit looks up this context again with the partial byte 2*c0
+      // or 2*c0 + 1 (adjacent buckets): start loading both now, one context
+      // at a time, so that the requests do not come in one burst.
+      const std::uint32_t h = cx.hash + static_cast<std::uint32_t>(c0) * 2u;
+      __builtin_prefetch(&buckets[h & mask]);
+      __builtin_prefetch(&buckets[(h + 1u) & mask]);
     }
   }
   if (pos == 7) contextCount_ = 0;

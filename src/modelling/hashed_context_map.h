@@ -96,7 +96,7 @@ class HashedContextMap {
   int contexts_ = 0;
   ChecksumMode mode_ = ChecksumMode::Indexed;
   std::uint32_t bucketMask_ = 0;
-  AlignedArray<Bucket, 64> buckets_;
+  AlignedArray<Bucket> buckets_;
   // One context's locations and hash side by side (16 bytes, counted as the
   // four per-context arrays of 4 bytes they stand for).
   struct Context {
@@ -106,7 +106,7 @@ class HashedContextMap {
     std::uint32_t hash;
   };
   static_assert(sizeof(Context) == 16, "four counted 32-bit values per context");
-  AlignedArray<Context, 1> context_;
+  AlignedArray<Context> context_;
   std::unique_ptr<std::uint16_t[]> checksum_;  // per context, from its hash
   std::unique_ptr<HistoryMap[]> maps_;
   int contextCount_ = 0;

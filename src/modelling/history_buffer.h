@@ -22,7 +22,7 @@ class HistoryBuffer {
   void put(std::uint32_t position, std::uint8_t b) { bytes_[position & mask_] = b; }
 
  private:
-  AlignedArray<std::uint8_t, 1> bytes_;
+  AlignedArray<std::uint8_t> bytes_;
   std::uint32_t mask_ = 0;
 };
 

@@ -12,8 +12,8 @@ void LogitMixer::create(MemoryMeter& meter, int inputs, int weightSets, int sele
   weightSets_ = weightSets;
   selectors_ = selectors;
   kernels_ = &bestMixerKernels();
-  inputs_.create(meter, static_cast<std::size_t>(capacity_));
-  weights_.create(meter, static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets));
+  inputs_.create(meter, static_cast<std::size_t>(capacity_), 0, 16);
+  weights_.create(meter, static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets), 0, 16);
   selected_.create(meter, static_cast<std::size_t>(selectors));
   outputs_.create(meter, static_cast<std::size_t>(selectors));
   const std::size_t weightCount = static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets);

@@ -64,12 +64,12 @@ class LogitMixer {
   int capacity_ = 0;  // inputs per weight set: those asked for, rounded up to a multiple of 8
   int weightSets_ = 0;
   int selectors_ = 0;  // weight sets chosen per bit
-  AlignedArray<std::int16_t, 16> inputs_;
-  AlignedArray<std::int16_t, 16> weights_;
-  AlignedArray<std::int32_t, 1> selected_;
+  AlignedArray<std::int16_t> inputs_;
+  AlignedArray<std::int16_t> weights_;
+  AlignedArray<std::int32_t> selected_;
   int selectedCount_ = 0;
   int selectorBase_ = 0;
-  AlignedArray<std::int32_t, 1> outputs_;
+  AlignedArray<std::int32_t> outputs_;
   std::unique_ptr<LogitMixer> final_;
   int inputCount_ = 0;
   int lastOutput_ = 0;

@@ -10,8 +10,10 @@
 namespace lomix {
 
 struct ModelContext {
-  // Creates the history of 2^(19+level) bytes, counted in the meter.
-  explicit ModelContext(int level) {
+  // Creates the history of 2^(19+level) bytes, counted in the meter; with
+  // hugePages the run's large tables ask for huge pages (see MemoryMeter).
+  explicit ModelContext(int level, bool hugePages = false) {
+    meter.setHugePages(hugePages);
     state.level = level;
     state.history.create(meter, std::size_t{1} << (19 + level));
   }

@@ -46,7 +46,7 @@ class SseMap {
  private:
   int index_ = 0;
   int contexts_ = 0;
-  AlignedArray<std::uint16_t, 1> entries_;
+  AlignedArray<std::uint16_t> entries_;
 };
 
 }  // namespace lomix

@@ -1,5 +1,6 @@
 #include "models/context_model_set.h"
 
+#include "modelling/component_timer.h"
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
@@ -78,46 +79,69 @@ int ContextModelSet::predict() {
   const int pos = state.bitPosition;
   const int c0 = state.partialByte;
 
-  mixer_.update(state.codedBit);
-  prefetchWeightSets();
+  if (pos == 0) {
+    // Every model's contexts first: the buckets they ask for load while the
+    // mixer trains and the match model runs. The text models read the
+    // sentence bytes startByte keeps, nothing here reads what they set, and
+    // no random number is drawn, so the inputs are the same as in model order.
+    LOMIX_TIME(kByteContexts);
+    startByte();
+    if (text_) text_->startByte();
+  }
+  {
+    LOMIX_TIME(kMixer);
+    mixer_.update(state.codedBit);
+    prefetchWeightSets();
+  }
   mixer_.add(64);
-  match_.predict(mixer_);
-  if (pos == 0) startByte();
-
+  {
+    LOMIX_TIME(kMatch);
+    match_.predict(mixer_);
+  }
   if (pos == 7) prefetchNextByte();
 
   const int first = mixer_.inputCount();
-  const int known = orderMap_.mix(mixer_);
-  knownOrder_ = known - 1 < 0 ? 0 : known - 1;
-  // Boost the inputs of the two last contexts (order 13 and order 0) by 3/2.
-  const int q = (mixer_.inputCount() - first) / kOrderContexts;
-  for (int j = first + (kOrderContexts - 2) * q; j < first + kOrderContexts * q; ++j) {
-    std::int16_t& v = mixer_.input(j);
-    v = toInt16(3 * v / 2);
+  int known;
+  {
+    LOMIX_TIME(kHashedMaps);
+    known = orderMap_.mix(mixer_);
   }
-
-  for (RunTable& table : runTables_) {
-    const int byte = table.byte();
-    if (((byte + 256) >> (8 - pos)) == c0) {
-      const int sign = 2 * ((byte >> (7 - pos)) & 1) - 1;
-      mixer_.add(sign * log16(table.count() + 1) * 16);
-    } else {
-      mixer_.add(0);
+  knownOrder_ = known - 1 < 0 ? 0 : known - 1;
+  {
+    LOMIX_TIME(kRunsSelectors);
+    // Boost the inputs of the two last contexts (order 13 and order 0) by 3/2.
+    const int q = (mixer_.inputCount() - first) / kOrderContexts;
+    for (int j = first + (kOrderContexts - 2) * q; j < first + kOrderContexts * q; ++j) {
+      std::int16_t& v = mixer_.input(j);
+      v = toInt16(3 * v / 2);
+    }
+    for (RunTable& table : runTables_) {
+      const int byte = table.byte();
+      if (((byte + 256) >> (8 - pos)) == c0) {
+        const int sign = 2 * ((byte >> (7 - pos)) & 1) - 1;
+        mixer_.add(sign * log16(table.count() + 1) * 16);
+      } else {
+        mixer_.add(0);
+      }
     }
   }
 
   if (text_) text_->predict(mixer_);
-  int values[kSelectors];
-  if (text_) {
-    selectorValues(values);  // the text models' state has moved since the guess
-  } else {
-    // Only the known order can have changed since the guess; it enters two
-    // selectors linearly.
-    for (int i = 0; i < kSelectors; ++i) values[i] = selectorGuess_[i];
-    values[0] += (knownOrder_ - guessOrder_) * 128;
-    values[4] += knownOrder_ - guessOrder_;
+  {
+    LOMIX_TIME(kRunsSelectors);
+    int values[kSelectors];
+    if (text_) {
+      selectorValues(values);  // the text models' state has moved since the guess
+    } else {
+      // Only the known order can have changed since the guess; it enters two
+      // selectors linearly.
+      for (int i = 0; i < kSelectors; ++i) values[i] = selectorGuess_[i];
+      values[0] += (knownOrder_ - guessOrder_) * 128;
+      values[4] += knownOrder_ - guessOrder_;
+    }
+    for (int i = 0; i < kSelectors; ++i) mixer_.select(values[i], kSelectorRanges[i]);
   }
-  for (int i = 0; i < kSelectors; ++i) mixer_.select(values[i], kSelectorRanges[i]);
+  LOMIX_TIME(kMixer);
   return mixer_.mix(state.codedBit);
 }
 

@@ -31,7 +31,7 @@ class DirectMap {
   int entry(std::uint32_t i) const { return table_[i]; }
 
  private:
-  AlignedArray<std::uint16_t, 1> table_;
+  AlignedArray<std::uint16_t> table_;
   std::uint32_t entries_ = 0;
   std::uint32_t base_ = 0;
   std::uint32_t current_ = 0;

@@ -33,7 +33,7 @@ class MatchPredictor {
 
  private:
   ModelContext* run_ = nullptr;
-  AlignedArray<std::uint32_t, 1> table_;
+  AlignedArray<std::uint32_t> table_;
   std::uint32_t mask_ = 0;
   std::uint32_t matchHash_ = 0;
   int matchPtr_ = 0;

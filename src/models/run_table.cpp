@@ -15,7 +15,7 @@ inline void setChecksum(std::uint8_t* r, std::uint16_t chk) {
 }  // namespace
 
 void RunTable::create(MemoryMeter& meter, std::uint32_t records) {
-  bytes_.create(meter, static_cast<std::size_t>(records) * 4, kSpareRecords * 4);
+  bytes_.create(meter, static_cast<std::size_t>(records) * 4, kSpareRecords * 4, 64);
   mask_ = records - 1;
   current_ = lookup(0);
 }

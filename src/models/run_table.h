@@ -34,7 +34,7 @@ class RunTable {
   static constexpr int kSpareRecords = 6;
 
  private:
-  AlignedArray<std::uint8_t, 64> bytes_;
+  AlignedArray<std::uint8_t> bytes_;
   std::uint32_t mask_ = 0;
   std::uint32_t current_ = 0;  // byte offset of the current record
 };

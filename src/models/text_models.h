@@ -20,6 +20,10 @@ class TextModels {
   TextModels(const TextModels&) = delete;
   TextModels& operator=(const TextModels&) = delete;
 
+  // Sets every text model's contexts for the new byte (at bit position 0,
+  // before predict; predict does it itself when it was not called).
+  void startByte();
+
   // Adds the word, sparse and small-table inputs for the next bit, in that
   // order. Called once per bit after the run tables' inputs.
   void predict(LogitMixer& mixer);
@@ -39,6 +43,7 @@ class TextModels {
 
  private:
   ModelContext& run_;
+  bool started_ = false;  // startByte ran for the coming bit
   WordModel word_;
   SparseModel sparse_;
   SmallTableModel smallTable_;

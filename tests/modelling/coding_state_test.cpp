@@ -103,12 +103,12 @@ TEST(MemoryMeter, CountedSizesOfEachArrayForm) {
     std::int64_t (*make)(MemoryMeter&);
   };
   const Case cases[] = {
-      {"8-bit plain", 1000, [](MemoryMeter& m) { AlignedArray<std::uint8_t, 1> a; a.create(m, 1000); return m.total(); }},
-      {"8-bit 64", 1064, [](MemoryMeter& m) { AlignedArray<std::uint8_t, 64> a; a.create(m, 1000, 24); return m.total(); }},
-      {"16-bit plain", 2000, [](MemoryMeter& m) { AlignedArray<std::uint16_t, 1> a; a.create(m, 1000); return m.total(); }},
-      {"16-bit 16", 2016, [](MemoryMeter& m) { AlignedArray<std::int16_t, 16> a; a.create(m, 1000); return m.total(); }},
-      {"32-bit plain", 4000, [](MemoryMeter& m) { AlignedArray<std::uint32_t, 1> a; a.create(m, 1000); return m.total(); }},
-      {"empty", 0, [](MemoryMeter& m) { AlignedArray<std::uint32_t, 64> a; a.create(m, 0); return m.total(); }},
+      {"8-bit plain", 1000, [](MemoryMeter& m) { AlignedArray<std::uint8_t> a; a.create(m, 1000); return m.total(); }},
+      {"8-bit 64", 1064, [](MemoryMeter& m) { AlignedArray<std::uint8_t> a; a.create(m, 1000, 24, 64); return m.total(); }},
+      {"16-bit plain", 2000, [](MemoryMeter& m) { AlignedArray<std::uint16_t> a; a.create(m, 1000); return m.total(); }},
+      {"16-bit 16", 2016, [](MemoryMeter& m) { AlignedArray<std::int16_t> a; a.create(m, 1000, 0, 16); return m.total(); }},
+      {"32-bit plain", 4000, [](MemoryMeter& m) { AlignedArray<std::uint32_t> a; a.create(m, 1000); return m.total(); }},
+      {"empty", 0, [](MemoryMeter& m) { AlignedArray<std::uint32_t> a; a.create(m, 0); return m.total(); }},
   };
   for (const Case& c : cases) {
     MemoryMeter meter;
@@ -120,15 +120,46 @@ TEST(MemoryMeter, CountedSizesOfEachArrayForm) {
 
 TEST(MemoryMeter, ArraysAreZeroedAlignedAndTheSpareIsUsable) {
   MemoryMeter meter;
-  AlignedArray<std::uint8_t, 64> a;
-  a.create(meter, 4096, 24);
+  AlignedArray<std::uint8_t> a;
+  a.create(meter, 4096, 24, 64);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % 64, 0u);
   for (std::size_t i = 0; i < 4096 + 24; ++i) ASSERT_EQ(a[i], 0) << i;
   a[4096 + 23] = 7;
-  AlignedArray<std::uint8_t, 1> b;
+  AlignedArray<std::uint8_t> b;
   b.create(meter, 0);
   EXPECT_EQ(b.data(), nullptr);
   EXPECT_EQ(meter.total(), 4096 + 64);
+}
+
+TEST(MemoryMeter, HugePageBackingKeepsTheCountAndTheContract) {
+  // Below 2 MiB, or without the meter's permission, the storage is ordinary;
+  // at 2 MiB and more it is on a huge-page boundary unless the system refused.
+  const struct {
+    bool allowed;
+    std::size_t n;
+    bool mayBeHuge;
+  } cases[] = {{true, (std::size_t{2} << 20) + 100, true},
+               {true, (std::size_t{2} << 20) - 200, false},
+               {false, (std::size_t{2} << 20) + 100, false}};
+  for (const auto& c : cases) {
+    MemoryMeter meter;
+    meter.setHugePages(c.allowed);
+    AlignedArray<std::uint8_t> a;
+    a.create(meter, c.n, 24, 64);
+    EXPECT_EQ(meter.total(), static_cast<std::int64_t>(c.n) + 64) << c.n;
+    if (!c.mayBeHuge) {
+      EXPECT_FALSE(a.onHugePages()) << c.n;
+    }
+    const std::uintptr_t alignment = a.onHugePages() ? std::uintptr_t{2} << 20 : 64;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % alignment, 0u) << c.n;
+    for (std::size_t i = 0; i < c.n + 24; i += 4093) ASSERT_EQ(a[i], 0) << i;
+    ASSERT_EQ(a[c.n + 23], 0);
+    a[c.n + 23] = 7;
+    a[0] = 1;
+    a.create(meter, 100);  // replaced: the first storage is given back
+    EXPECT_EQ(meter.total(), 100) << c.n;
+    EXPECT_EQ(a[99], 0);
+  }
 }
 
 TEST(MemoryMeter, PeakKeepsTheLargestTotalInSixtyFourBits) {
@@ -142,12 +173,12 @@ TEST(MemoryMeter, PeakKeepsTheLargestTotalInSixtyFourBits) {
 
 TEST(MemoryMeter, FailedAllocationThrowsBadAlloc) {
   MemoryMeter meter;
-  AlignedArray<std::uint32_t, 64> a;
+  AlignedArray<std::uint32_t> a;
   // A size whose byte count does not fit is refused before any allocator runs.
   EXPECT_THROW(a.create(meter, SIZE_MAX / 2), std::bad_alloc);
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizer's allocator aborts instead of failing, so only here.
-  AlignedArray<std::uint8_t, 64> b;
+  AlignedArray<std::uint8_t> b;
   EXPECT_THROW(b.create(meter, std::size_t{1} << 62), std::bad_alloc);
 #endif
 }

@@ -20,7 +20,7 @@ std::vector<const MixerKernels*> variants() {
 struct AlignedRow {
   explicit AlignedRow(int n) { data.create(meter, static_cast<std::size_t>(n)); }
   MemoryMeter meter;
-  AlignedArray<std::int16_t, 16> data;
+  AlignedArray<std::int16_t> data;
 };
 
 TEST(MixerKernels, DotProductExamples) {
@@ -132,7 +132,7 @@ TEST(MixerKernels, RowsAtOnceAgreeWithOneRowAtATime) {
     }
     for (const MixerKernels* kern : all) {
       MemoryMeter meter;
-      AlignedArray<std::int16_t, 16> block;
+      AlignedArray<std::int16_t> block;
       block.create(meter, static_cast<std::size_t>(padded) * 8);
       std::int16_t* rows[8];
       for (int r = 0; r < k; ++r) {
