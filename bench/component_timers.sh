@@ -11,9 +11,7 @@ if [ "${1:-}" = --level ]; then level=$2; shift 2; fi
 f=$1
 [ -f "$f" ] || f="$root/../shared/corpus/$1"
 build="$root/build/timers"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF -DLOMIX_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS=-DLOMIX_COMPONENT_TIMERS=1 >/dev/null
-cmake --build "$build" -j "${LOMIX_JOBS:-8}" --target lomix_coding >/dev/null
-c++ -std=c++17 -O2 -DLOMIX_COMPONENT_TIMERS=1 -I"$root/src" "$root/bench/component_timers.cpp" \
-  "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/component_timers"
-"$build/component_timers" "$level" "$f"
+cmake --build "$build" -j "${LOMIX_JOBS:-8}" --target lomix_component_timers >/dev/null
+"$build/bench/lomix_component_timers" "$level" "$f"

@@ -27,12 +27,11 @@ for f in "${files[@]}"; do
 done
 
 jobs=${LOMIX_JOBS:-6}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF \
+  -DLOMIX_BUILD_BENCH=ON >/dev/null
 if [ "$binary" = 0 ]; then
-  cmake --build "$build" -j "$jobs" --target lomix_coding >/dev/null
-  c++ -std=c++17 -O2 -I"$root/src" "$root/bench/engine_bench.cpp" \
-    "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/engine_bench"
-  exec "$build/engine_bench" "$levels" "${paths[@]}"
+  cmake --build "$build" -j "$jobs" --target lomix_engine_bench >/dev/null
+  exec "$build/bench/lomix_engine_bench" "$levels" "${paths[@]}"
 fi
 
 # Through the program: one archive per file and level, timed by the shell

@@ -1,7 +1,7 @@
 // Times the mixer kernels of every variant on rows of the program mixer's
 // shape (448 inputs, 6 weight sets): one dot product and one training per row
 // (the separate kernels) against the six-row kernels. Build:
-//   c++ -std=c++17 -O2 -Isrc bench/kernel_bench.cpp build/<dir>/liblomix_modelling.a -o kernel_bench
+//   cmake -S . -B build/bench -DLOMIX_BUILD_BENCH=ON && cmake --build build/bench --target lomix_kernel_bench
 #include <chrono>
 #include <cstdio>
 #include <random>

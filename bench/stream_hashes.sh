@@ -26,10 +26,18 @@ done
 [ ${#files[@]} -gt 0 ] || files=(classic/calgary/book1 classic/calgary/obj2 classic/calgary/pic
                                  classic/canterbury/kennedy.xls code/boost-1.74-beast.hpp text/enwik8-prefix.xml)
 build="$tree/build/stream-hashes"
-cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target lomix_coding >/dev/null
-c++ -std=c++17 -O2 -I"$tree/src" "$root/bench/stream_code.cpp" \
-  "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/stream_code"
+if [ -f "$tree/bench/CMakeLists.txt" ]; then
+  cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF \
+    -DLOMIX_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$jobs" --target lomix_stream_code >/dev/null
+  ln -sf bench/lomix_stream_code "$build/stream_code"
+else
+  # An older tree without the benchmark targets: link this tree's driver by hand.
+  cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target lomix_coding >/dev/null
+  c++ -std=c++17 -O2 -I"$tree/src" "$root/bench/stream_code.cpp" \
+    "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/stream_code"
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 n=0
