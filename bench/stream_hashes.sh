@@ -32,10 +32,12 @@ if [ -f "$tree/bench/CMakeLists.txt" ]; then
   cmake --build "$build" -j "$jobs" --target lomix_stream_code >/dev/null
   ln -sf bench/lomix_stream_code "$build/stream_code"
 else
-  # An older tree without the benchmark targets: link this tree's driver by hand.
+  # An older tree without the benchmark targets: link its driver by hand.
+  driver="$tree/bench/stream_code.cpp"
+  [ -f "$driver" ] || driver="$root/bench/stream_code.cpp"
   cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target lomix_coding >/dev/null
-  c++ -std=c++17 -O2 -I"$tree/src" "$root/bench/stream_code.cpp" \
+  c++ -std=c++17 -O2 -I"$tree/src" "$driver" \
     "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/stream_code"
 fi
 scratch=$(mktemp -d)
