@@ -2,7 +2,7 @@
 # Installs lomix into a temporary prefix, then creates, lists, extracts and
 # compares an archive with the installed program from other directories.
 set -euo pipefail
-cmake_command=$1 build_dir=$2 corpus=$3
+cmake_command=$1 build_dir=$2 corpus=$3 program_flags=${4:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -43,7 +43,8 @@ test -f "$libdir/liblomix.a"
 test -f "$libdir/pkgconfig/lomix.pc"
 test -f "$libdir/cmake/lomix/lomixConfig.cmake"
 example_src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
-"$cmake_command" -S "$example_src" -B "$scratch/example-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+"$cmake_command" -S "$example_src" -B "$scratch/example-build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="$program_flags" -DCMAKE_EXE_LINKER_FLAGS="$program_flags" >/dev/null
 "$cmake_command" --build "$scratch/example-build" >/dev/null
 mkdir -p "$scratch/use"
 cd "$scratch/use"
@@ -52,7 +53,7 @@ cp "$scratch/src/fields.c" .
 cmp fields.c work/restored/fields.c
 if command -v pkg-config >/dev/null; then
   flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs lomix)
-  c++ -std=c++17 -o "$scratch/example-pc" "$example_src/lomix_example.cpp" $flags
+  c++ -std=c++17 $program_flags -o "$scratch/example-pc" "$example_src/lomix_example.cpp" $flags
   "$scratch/example-pc" work2 fields.c >/dev/null
   cmp fields.c work2/restored/fields.c
 fi
