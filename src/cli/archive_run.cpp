@@ -32,6 +32,17 @@ int runArchive(const RunOptions& options) {
   libraryOptions.dictionaryDirectory = options.dictionaryDirectory;
   libraryOptions.writeEmbeddedDictionary = options.writeEmbeddedDictionary;
   libraryOptions.observer = &console;
+  libraryOptions.writeChecksums = options.writeChecksums;
+  libraryOptions.replaceExisting = options.replaceExisting;
+
+  if (options.test) {
+    Summary summary;
+    const Status status = testArchive(options.archive, libraryOptions, &summary);
+    if (summary.finished) std::fputs(testSummaryText(summary).c_str(), stdout);
+    console.error(statusLine(status));
+    std::fflush(stdout);
+    return status == Status::Ok ? 0 : 1;
+  }
 
   bool extracting = false;
   if (std::FILE* probe = std::fopen(options.archive.c_str(), "rb")) {

@@ -35,6 +35,13 @@ struct RunOptions {
 
   // Source of names when `names` is empty (null: standard input).
   std::FILE* nameSource = nullptr;
+
+  // Test the archive: decode every file, check the checksums, write nothing.
+  bool test = false;
+  // Create: write the checksums after the coded stream.
+  bool writeChecksums = true;
+  // Create: replace an existing archive of that name.
+  bool replaceExisting = false;
 };
 
 // Runs the archiver once. Returns the exit code: 0 after a normal end; 1 after

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "cli/archive_run.h"
@@ -15,6 +16,27 @@ int runCommandLine(int argc, char** argv) {
   }
   RunOptions options;
   int first = 1;
+  if (std::strcmp(argv[1], "--no-checksums") == 0) {
+    // Create an archive without the trailer, exactly as versions without
+    // checksums wrote it.
+    options.writeChecksums = false;
+    ++argv;
+    --argc;
+    if (argc <= 1) {
+      std::fputs(usageText().c_str(), stdout);
+      return 1;
+    }
+  }
+  if (argv[1][0] == '-' && argv[1][1] == 't' && argv[1][2] == '\0') {
+    // -t archive: test every file against its checksum.
+    if (argc != 3) {
+      std::fputs(usageText().c_str(), stdout);
+      return 1;
+    }
+    options.test = true;
+    options.archive = argv[2];
+    return runArchive(options);
+  }
   if (argv[1][0] == '-') {
     // The option character is read as a signed char: controls and every byte
     // of 128 or more show as a blank in the message.

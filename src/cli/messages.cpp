@@ -41,6 +41,10 @@ bool noticeGoesToStandardError(NoticeCode code) {
     case NoticeCode::ArchiveIncomplete:
     case NoticeCode::SizeLimit:
     case NoticeCode::TemporaryFileFailed:
+    case NoticeCode::FileChanged:
+    case NoticeCode::TrailerDamaged:
+    case NoticeCode::TrailerForeign:
+    case NoticeCode::ArchiveExists:
       return true;
     default:
       return false;
@@ -102,6 +106,18 @@ std::string noticeText(const Notice& n) {
                     static_cast<int>(n.c));
     case NoticeCode::TextCoded:
       return format("-> %d (text) ", static_cast<int>(n.a));
+    case NoticeCode::FileChanged:
+      return format("%s: changed while it was read (%lld bytes listed, %lld now); stored as read\n", name,
+                    static_cast<long long>(n.a), static_cast<long long>(n.b));
+    case NoticeCode::TrailerDamaged:
+      return format("%s: the checksums after the coded stream are damaged, files are not checked\n", name);
+    case NoticeCode::TrailerForeign:
+      return format("%s: the checksums after the coded stream belong to another archive, files are not checked\n",
+                    name);
+    case NoticeCode::OtherDictionaryUsed:
+      return format("(uses dictionary %s, needed to extract) ", name);
+    case NoticeCode::ArchiveExists:
+      return format("%s: exists, not replaced\n", name);
   }
   return "unknown notice\n";
 }
@@ -125,7 +141,14 @@ std::string fileEndText(const FileReport& r) {
     case FileOutcome::Skipped:
       return "skipped    \n";
     case FileOutcome::Failed:
-      return "failed     \n";
+      switch (r.failure) {
+        case FailReason::Checksum: return "failed: checksum\n";
+        case FailReason::Incomplete: return "failed: archive is incomplete\n";
+        case FailReason::Dictionary: return "failed: made with a different " + r.dictionary + "\n";
+        default: return "failed     \n";
+      }
+    case FileOutcome::Tested:
+      return r.checksumChecked ? "ok         \n" : "decoded    \n";
   }
   return "\n";
 }
@@ -142,6 +165,20 @@ std::string summaryText(const Summary& s, bool extracting) {
                    static_cast<int>(s.memoryPeak / 1024));
   }
   return text;
+}
+
+std::string testSummaryText(const Summary& s) {
+  const long long files = s.files;
+  if (s.filesFailed > 0) return format("%lld of %lld files failed\n", static_cast<long long>(s.filesFailed), files);
+  switch (s.trailer) {
+    case TrailerState::Present:
+      return format("%lld files tested, all match their checksums\n", files);
+    case TrailerState::Damaged:
+      return format("%lld files decoded, but the checksums are damaged: nothing was checked\n", files);
+    case TrailerState::Absent:
+      break;
+  }
+  return format("%lld files decoded; the archive has no checksums to check\n", files);
 }
 
 std::string statusLine(Status status) {

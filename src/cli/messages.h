@@ -26,6 +26,10 @@ std::string summaryText(const Summary& summary, bool extracting);
 
 // "Out of memory\n" and the other texts of statuses that end a run without
 // a notice of their own; empty where a notice has said it.
+// The last line of a test run: how many files were good, failed or could
+// not be checked.
+std::string testSummaryText(const Summary& summary);
+
 std::string statusLine(Status status);
 
 // The running byte count: the number in 10 columns, a blank and 11

@@ -108,7 +108,7 @@ TEST(CommandLine, NamesOnStandardInput) {
   TempDir dir;
   writeFile(dir.file("m1"), "MZ1");
   writeFile(dir.file("m2"), "MZ22");
-  const CommandResult r = runCommand(lomix("-0 a.lmx"), dir.path(), "m1\nm2");
+  const CommandResult r = runCommand(lomix("--no-checksums -0 a.lmx"), dir.path(), "m1\nm2");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(0, 57), "Enter names of files to compress, followed by blank line\n");
   const auto bytes = readFile(dir.file("a.lmx"));

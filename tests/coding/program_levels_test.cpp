@@ -53,7 +53,7 @@ TEST(ProgramLevels, SeveralFilesRestoreExactly) {
 TEST(ProgramLevels, EmptyArchiveIsTwelveBytes) {
   for (int level = 1; level <= 3; ++level) {
     test::TempDir dir;
-    const test::CommandResult made = test::runCommand(lomix("-" + std::to_string(level) + " e.lmx"), dir.path(), "\n");
+    const test::CommandResult made = test::runCommand(lomix("--no-checksums -" + std::to_string(level) + " e.lmx"), dir.path(), "\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::vector<std::uint8_t> bytes = test::readFile(dir.file("e.lmx"));
     ASSERT_EQ(bytes.size(), 12u) << level;

@@ -97,7 +97,9 @@ TEST_F(DamagedStreamLengthTest, LengthAtTheBoundCopiesToTheArchiveEnd) {
   const ExtractOutcome outcome = extractArchive(sandbox, damaged.data(), damaged.size());
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.output.find("paper1: extracted  \n"), std::string::npos) << outcome.output;
-  EXPECT_NE(outcome.output.find("fields.c: failed     \n"), std::string::npos) << outcome.output;
+  // The copy reads past the end of the coded stream: the archive is
+  // reported as ending early.
+  EXPECT_NE(outcome.output.find("fields.c: failed: archive is incomplete\n"), std::string::npos) << outcome.output;
 }
 
 // List sizes: a negative one ends the walk, one past 32 bits saturates and

@@ -24,6 +24,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
   options.levelChar = levelChar;
   options.dictionaryDirectory = dictionaryDirectory;
   options.writeEmbeddedDictionary = writeEmbeddedDictionary;
+  options.writeChecksums = false;  // the reference archives have no trailer
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();
