@@ -505,6 +505,7 @@ Status extractArchive(const std::string& archive, const Options& options, Summar
 }
 
 Status testArchive(const std::string& archive, const Options& options, Summary* summary) {
+  platform::installInterruptCleanup();
   return guarded(summary, [&](Summary& result) {
     std::unique_ptr<WrtState> wrt = makeWrtState(options);
     return walkArchive(archive, nullptr, Walk::Test, options, *wrt, result);

@@ -22,11 +22,13 @@ bool replaceFileAtomically(const std::string& path, const std::function<bool(std
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  const int slot = registerUnfinished(AT_FDCWD, temporary.c_str());
   std::FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     const int err = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
+    unregisterUnfinished(slot);
     errno = err;
     return false;
   }
@@ -44,6 +46,7 @@ bool replaceFileAtomically(const std::string& path, const std::function<bool(std
     ::unlink(temporary.c_str());
     errno = err;
   }
+  unregisterUnfinished(slot);
   return ok;
 }
 
