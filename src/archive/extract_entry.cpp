@@ -23,9 +23,12 @@ bool refuse(Transform& transform, FileReport& report, NoticeCode code) {
   return skip(transform, report);
 }
 
+// A file that should be restored but cannot be written is not done: the
+// run reports it as failed.
 bool skipAfterError(Transform& transform, FileReport& report, int error) {
   reportSystemError(transform.observer, NoticeCode::SystemError, report.name, error);
-  return skip(transform, report);
+  skip(transform, report);
+  return false;
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct RestoredAttributes {
 // A new file is written under a temporary name beside its target and moved
 // to its name (never replacing anything) only when it is complete and
 // matched its checksum, with `attributes` (when given) applied; a file that
-// fails leaves nothing. Returns false when the file failed.
+// fails leaves nothing. Returns false when the file failed or could not be
+// written (the system error reported, its data consumed).
 bool extractEntry(Transform& transform, FileReport& report, const RestoredAttributes* attributes = nullptr);
 
 }  // namespace lomix

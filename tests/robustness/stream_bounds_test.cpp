@@ -138,7 +138,8 @@ TEST(ListSizes, NegativeAndOverflowingSizesEndTheWalk) {
 
 // Names as long as a list line allows: a component past the system's limit
 // is reported and its data skipped, a deep path is made below the current
-// directory; the run goes on either way.
+// directory; the run goes on either way, and ends with exit 1 for the file
+// it could not write.
 TEST(ListNames, LongNamesStayInsideAndTheRunGoesOn) {
   Sandbox sandbox;
   std::string deep;
@@ -149,7 +150,7 @@ TEST(ListNames, LongNamesStayInsideAndTheRunGoesOn) {
   const std::vector<std::uint8_t> bytes = buildArchive(text, {0, 'a', 0, 'b', 0, 'c'}, 0);
   const ExtractOutcome outcome = extractArchive(sandbox, bytes.data(), bytes.size());
   ASSERT_TRUE(outcome.ran);
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.output.find(longComponent + ": skipped    \n"), std::string::npos) << outcome.output;
   EXPECT_NE(outcome.output.find(deep + ": extracted  \n"), std::string::npos) << outcome.output;
   EXPECT_NE(outcome.output.find("last: extracted  \n"), std::string::npos) << outcome.output;
