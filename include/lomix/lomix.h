@@ -142,8 +142,10 @@ struct Options {
   int level = kDefaultLevel;  // create: the level written into the archive
   // Where dictionaries are written and looked for; "" is the current directory.
   std::string dictionaryDirectory;
-  // Write the built-in dictionary into dictionaryDirectory first.
-  bool writeEmbeddedDictionary = true;
+  // Write the built-in dictionary into dictionaryDirectory first, for other
+  // programs that read this format. lomix itself serves the built-in
+  // dictionary from memory whether or not the file is there.
+  bool writeEmbeddedDictionary = false;
   Observer* observer = nullptr;
   // create: write the trailer with checksums and file attributes after the
   // coded stream (false: exactly the archive of versions without it).

@@ -404,6 +404,7 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
 std::unique_ptr<WrtState> makeWrtState(const Options& options) {
   auto wrt = std::make_unique<WrtState>();
   wrt->observer = options.observer;
+  wrt->builtInWithoutFile = true;
   wrt->dictionaryDirectory = options.dictionaryDirectory;
   if (!wrt->dictionaryDirectory.empty() && wrt->dictionaryDirectory.back() != '/') {
     wrt->dictionaryDirectory += '/';

@@ -30,8 +30,9 @@ struct RunOptions {
   // directory, otherwise a directory path (a missing trailing '/' is added).
   std::string dictionaryDirectory;
 
-  // Write the embedded dictionary into dictionaryDirectory at the start.
-  bool writeEmbeddedDictionary = true;
+  // Write the embedded dictionary into dictionaryDirectory at the start
+  // (only asked for; the program serves it from memory).
+  bool writeEmbeddedDictionary = false;
 
   // Source of names when `names` is empty (null: standard input).
   std::FILE* nameSource = nullptr;

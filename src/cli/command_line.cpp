@@ -16,7 +16,18 @@ int runCommandLine(int argc, char** argv) {
   }
   RunOptions options;
   int first = 1;
-  if (std::strcmp(argv[1], "--no-checksums") == 0) {
+  if (std::strcmp(argv[1], "--write-dictionary") == 0) {
+    // Also write the built-in dictionary into the current directory, for
+    // other programs that read this format.
+    options.writeEmbeddedDictionary = true;
+    ++argv;
+    --argc;
+    if (argc <= 1) {
+      std::fputs(usageText().c_str(), stdout);
+      return 1;
+    }
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--no-checksums") == 0) {
     // Create an archive without the trailer, exactly as versions without
     // checksums wrote it.
     options.writeChecksums = false;

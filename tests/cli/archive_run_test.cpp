@@ -402,6 +402,7 @@ TEST_F(ArchiveFlowTest, EmbeddedDictionaryIsWrittenWhereAsked) {
   for (const auto& c : cases) {
     RunOptions o = extract("e.lmx");
     o.dictionaryDirectory = c.directory;
+    o.writeEmbeddedDictionary = c.write;
     ASSERT_EQ(runIn(target.path(), o).code, 0) << c.label;
     EXPECT_FALSE(fs::is_symlink(c.where)) << c.label;
     EXPECT_EQ(readFile(c.where), expected) << c.label;

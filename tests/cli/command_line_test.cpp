@@ -80,7 +80,9 @@ TEST(CommandLine, OptionDigitSetsTheHeaderLevel) {
     EXPECT_EQ(readFile(dir.file("a.lmx")).size() >= 10, true);
     const auto bytes = readFile(dir.file("a.lmx"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), c.header) << c.option;
-    EXPECT_TRUE(fs::exists(dir.file("temp_VELD_dict1.dic"))) << c.option;
+    // The built-in dictionary is read from the program itself: no file of
+    // it is left in the directory.
+    EXPECT_FALSE(fs::exists(dir.file("temp_VELD_dict1.dic"))) << c.option;
   }
 }
 

@@ -54,15 +54,15 @@ const FaultCase kCases[] = {
     {"SIGINT while creating",
      R"sh(set -m; $L -1 x.lmx big & p=$!; waitfor "$archivetemp"; kill -INT $p; wait $p; rc=$?; echo "rc=$rc"
         echo "left: $(ls -A | grep -v '^full$' | tr '\n' ' ')"; finish)sh",
-     130, "", "big temp_VELD_dict1.dic ", ""},
+     130, "", "big ", ""},
     {"SIGTERM while creating",
      R"sh(set -m; $L -1 x.lmx big & p=$!; waitfor "$archivetemp"; kill -TERM $p; wait $p; rc=$?; echo "rc=$rc"
         echo "left: $(ls -A | grep -v '^full$' | tr '\n' ' ')"; finish)sh",
-     143, "", "big temp_VELD_dict1.dic ", ""},
+     143, "", "big ", ""},
     {"SIGHUP while creating",
      R"sh(set -m; $L -1 x.lmx big & p=$!; waitfor "$archivetemp"; kill -HUP $p; wait $p; rc=$?; echo "rc=$rc"
         echo "left: $(ls -A | grep -v '^full$' | tr '\n' ' ')"; finish)sh",
-     129, "", "big temp_VELD_dict1.dic ", ""},
+     129, "", "big ", ""},
     {"SIGINT while the names are read",
      R"sh(set -m; mkfifo names; $L -1 x.lmx <names >said & p=$!; exec 3>names; echo big >&3
         waitfor 'grep -q "Enter names" said'; kill -INT $p; wait $p; rc=$?; exec 3>&-; rm names said
@@ -82,14 +82,14 @@ const FaultCase kCases[] = {
      R"sh(set -m; echo small > small; $L -1 x.lmx big & p=$!; waitfor "$archivetemp"; $L -0 x.lmx small >/dev/null
         echo "second=$?"; wait $p; rc=$?; echo "rc=$rc"; mkdir o; cd o; $L ../x.lmx >/dev/null; cd ..
         echo "left: $(ls -A o | tr '\n' ' ')$(ls -A | grep -c '^\.lomix-')"; finish)sh",
-     1, "x.lmx: exists, not replaced", "small temp_VELD_dict1.dic 0", "second=0"},
+     1, "x.lmx: exists, not replaced", "small 0", "second=0"},
     {"a file truncated while it is archived",
      R"sh(set -m; cp big victim; $L -1 x.lmx big victim & p=$!; waitfor "$archivetemp"; truncate -s 1000 victim
         wait $p; rc=$?; echo "rc=$rc"; mkdir o; cd o; $L -t ../x.lmx >/dev/null; echo "tested=$?"
         $L ../x.lmx >/dev/null; echo "extracted=$? $(head -c 1000 ../big | cmp - victim -n 1000 && echo same)"
         echo "size=$(stat -c %s victim)"; echo "left: $(ls -A | tr '\n' ' ')"; cd ..; finish)sh",
      1, "victim: changed while it was read (400000 bytes listed, 1000 now); stored as read",
-     "big temp_VELD_dict1.dic victim ", "tested=0\nextracted=0 same\nsize=400000"},
+     "big victim ", "tested=0\nextracted=0 same\nsize=400000"},
     {"read-only directory: create",
      R"sh(mkdir ro; cp big ro/; chmod 555 ro; cd ro; asuser $L -1 x.lmx big; rc=$?; cd ..; echo "rc=$rc"
         echo "left: $(ls -A ro | tr '\n' ' ')"; finish)sh",
@@ -99,9 +99,10 @@ const FaultCase kCases[] = {
         echo "left: $(ls -A ro | tr '\n' ' ')"; finish)sh",
      1, "big: Permission denied", "", ""},
     {"read-only directory: compare",
-     R"sh($L -1 a.lmx big >/dev/null; mkdir ro; cp big ro/; chmod 555 ro; cd ro; asuser $L ../a.lmx; rc=$?; cd ..
+     R"sh(for i in 1 2 3 4 5 6 7 8; do echo "The text of the licence is in the file, and it is read by the program."; done > t.txt
+        $L -1 a.lmx big t.txt >/dev/null; mkdir ro; cp big t.txt ro/; chmod 555 ro; cd ro; asuser $L ../a.lmx; rc=$?; cd ..
         echo "rc=$rc"; echo "left: $(ls -A ro | tr '\n' ' ')"; finish)sh",
-     0, "identical  \n", "big ", ""},
+     0, "t.txt: identical  \n", "big t.txt ", ""},
     {"archive name is a dangling link",
      R"sh(mkdir elsewhere; ln -s elsewhere/made x.lmx; $L -0 x.lmx big; rc=$?; echo "rc=$rc"
         echo "left: $(ls -A elsewhere | tr '\n' ' ')$(ls -A | grep -c '^\.lomix-')"; finish)sh",

@@ -12,6 +12,7 @@
 #include "cli/archive_run.h"
 #include "lomix/lomix.h"
 #include "support/test_support.h"
+#include "wrt/dictionary/embedded_dictionary.h"
 
 namespace lomix {
 namespace {
@@ -183,8 +184,8 @@ TEST(Trailer, DamagedCopiesAreNeverReportedGood) {
     EXPECT_EQ(tested.exitCode, c.testExit) << tested.out << tested.err;
     EXPECT_NE((tested.out + tested.err).find(c.testSays), std::string::npos) << tested.out << tested.err;
     // -t writes nothing.
-    EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 2)
-        << "only the archive and the dictionary";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1)
+        << "only the archive";
 
     const CommandResult extracted = runCommand(lomix("x.lmx"), work.path());
     EXPECT_EQ(extracted.exitCode, c.extractExit) << extracted.out << extracted.err;
@@ -230,12 +231,16 @@ TEST(Trailer, EmptyArchiveAndArchiveWithoutChecksums) {
 }
 
 // Before a WRT file is decoded, the dictionary found is checked against the
-// fingerprint of the one it was made with.
+// fingerprint of the one it was made with (a file of the built-in
+// dictionary's name comes before the program's own copy).
 TEST(Trailer, ADictionaryWithOneByteChangedFailsItsFiles) {
   TempDir source, dictionaries, out;
   writeSources(source);
   ASSERT_EQ(runCommand(lomix("-1 t.lmx" + names()), source.path()).exitCode, 0);
-  Bytes dictionary = readFile(source.file("temp_VELD_dict1.dic"));
+  Bytes dictionary(kEmbeddedDictionarySize);
+  for (std::size_t i = 0; i < kEmbeddedDictionarySize; ++i) {
+    dictionary[i] = kEmbeddedDictionaryReversed[kEmbeddedDictionarySize - 1 - i];
+  }
   dictionary[dictionary.size() / 2] ^= 0x01;
   writeFile(dictionaries.file("temp_VELD_dict1.dic"), dictionary);
 

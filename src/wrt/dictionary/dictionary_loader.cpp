@@ -1,12 +1,15 @@
 #include "wrt/dictionary/dictionary_loader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
+#include "wrt/dictionary/embedded_dictionary.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -95,6 +98,20 @@ bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& pre
   return true;
 }
 
+bool namesEmbeddedDictionary(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string embedded = kEmbeddedDictionaryFileName;
+  return name.size() == embedded.size() && startsWithIgnoringAsciiCase(name, embedded);
+}
+
+std::FILE* openEmbeddedDictionary() {
+  static const std::vector<unsigned char> bytes(
+      std::make_reverse_iterator(kEmbeddedDictionaryReversed + kEmbeddedDictionarySize),
+      std::make_reverse_iterator(kEmbeddedDictionaryReversed));
+  return ::fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb");
+}
+
 std::FILE* openRegular(const std::string& path) {
   const platform::RegularFile opened = platform::openRegularFile(path);
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
@@ -112,6 +129,9 @@ std::FILE* openDictionaryFile(const std::string& path) {
   for (const std::string& entry : platform::listDirectory(directory, "*")) {
     if (entry.size() == name.size() && startsWithIgnoringAsciiCase(entry, name)) return openRegular(directory + entry);
   }
+  // The built-in dictionary needs no file: the program's own copy serves
+  // where none is found.
+  if (namesEmbeddedDictionary(path)) return openEmbeddedDictionary();
   return nullptr;
 }
 

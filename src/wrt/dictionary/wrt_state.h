@@ -97,6 +97,9 @@ struct WrtState {
   std::vector<std::string> dictionaryNames;  // lowered names, by scan index
   std::uint8_t dictionaryLetter[256] = {};
   std::multimap<std::string, std::int32_t> probeWords;
+  // The scan counts the built-in dictionary as found even without its file
+  // (it is then read from the program's own copy).
+  bool builtInWithoutFile = false;
 
   // --- Coder --------------------------------------------------------------
   bool restartRequested = false;
