@@ -230,6 +230,20 @@ TEST(Trailer, EmptyArchiveAndArchiveWithoutChecksums) {
   EXPECT_NE(r.out.find("5 files decoded; the archive has no checksums to check"), std::string::npos) << r.out;
 }
 
+// A level-0 archive cut short: the short file fails instead of being padded
+// with bytes 255, also without a trailer.
+TEST(Trailer, ACutLevel0ArchiveFailsTheShortFile) {
+  TempDir source, out;
+  writeSources(source);
+  ASSERT_EQ(runCommand(lomix("--no-checksums -0 one.lmx b.bin"), source.path()).exitCode, 0);
+  const Bytes whole = readFile(source.file("one.lmx"));
+  writeFile(out.file("cut.lmx"), slice(whole, 0, whole.size() - 10));
+  const CommandResult r = runCommand(lomix("cut.lmx"), out.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("b.bin: failed: archive is incomplete\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(out.file("b.bin")));
+}
+
 // Before a WRT file is decoded, the dictionary found is checked against the
 // fingerprint of the one it was made with (a file of the built-in
 // dictionary's name comes before the program's own copy).
