@@ -178,12 +178,18 @@ struct Summary {
 };
 
 // Creates `archive` from the files `names` (in list order of the text
-// analysis; a name given twice is stored twice). The archive must not exist.
+// analysis; a name given twice is stored twice). The archive must not exist
+// (unless Options::replaceExisting): it is written under a temporary name in
+// its directory and moved to its name only when complete. (The lomix program
+// also removes the temporary file on SIGINT, SIGTERM and SIGHUP; the library
+// installs no signal handler.)
 Status createArchive(const std::string& archive, const std::vector<std::string>& names,
                      const Options& options, Summary* summary = nullptr);
 
 // Extracts every file of `archive`, or compares it with an existing file of
-// its name. Returns FilesFailed when a file could not be restored.
+// its name. Each restored file is written under a temporary name beside its
+// target and moved to its name once complete and, when the archive has
+// checksums, verified. Returns FilesFailed when a file could not be restored.
 Status extractArchive(const std::string& archive, const Options& options, Summary* summary = nullptr);
 
 struct ListedFile {

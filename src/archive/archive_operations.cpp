@@ -23,7 +23,6 @@
 #include "lomix/lomix.h"
 #include "platform/atomic_file.h"
 #include "platform/checksum.h"
-#include "platform/interrupt.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
@@ -462,7 +461,6 @@ const char* statusText(Status status) {
 Status createArchive(const std::string& archive, const std::vector<std::string>& names, const Options& options,
                      Summary* summary) {
   if (options.level < 0 || options.level > kMaxLevel) return Status::BadArgument;
-  platform::installInterruptCleanup();
   return guarded(summary, [&](Summary& result) {
     // The name must not exist at all, not even as a dangling symbolic link,
     // unless the caller asks to replace it.
@@ -498,7 +496,6 @@ Status createArchive(const std::string& archive, const std::vector<std::string>&
 }
 
 Status extractArchive(const std::string& archive, const Options& options, Summary* summary) {
-  platform::installInterruptCleanup();
   return guarded(summary, [&](Summary& result) {
     std::unique_ptr<WrtState> wrt = makeWrtState(options);
     return walkArchive(archive, nullptr, Walk::Extract, options, *wrt, result);
@@ -506,7 +503,6 @@ Status extractArchive(const std::string& archive, const Options& options, Summar
 }
 
 Status testArchive(const std::string& archive, const Options& options, Summary* summary) {
-  platform::installInterruptCleanup();
   return guarded(summary, [&](Summary& result) {
     std::unique_ptr<WrtState> wrt = makeWrtState(options);
     return walkArchive(archive, nullptr, Walk::Test, options, *wrt, result);

@@ -5,6 +5,7 @@
 #include "cli/console_observer.h"
 #include "cli/messages.h"
 #include "lomix/lomix.h"
+#include "platform/interrupt.h"
 
 namespace lomix::cli {
 
@@ -26,6 +27,8 @@ std::vector<std::string> collectNames(const RunOptions& options) {
 }  // namespace
 
 int runArchive(const RunOptions& options) {
+  // SIGINT, SIGTERM and SIGHUP remove the unfinished archive or file.
+  platform::installInterruptCleanup();
   ConsoleObserver console;
   Options libraryOptions;
   libraryOptions.level = options.levelChar - '0';
