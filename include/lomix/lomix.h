@@ -38,6 +38,10 @@ enum class Status : int {
   OutOfMemory,
   FilesFailed,          // the run ended, but some file could not be restored
   BadArgument,          // a level outside 0..9, a null pointer
+  WriteFailed,          // a write, flush or close of the archive failed (Notice::SystemError); nothing left
+  ArchiveExists,        // create: the archive's name exists (also as a dangling link) and may not be replaced
+  FilesChanged,         // create: the archive is complete, but a file changed while it was read
+  ChecksumsMissing,     // test: everything decoded, but the archive has no checksums to check
 };
 
 // A short English description of a status ("not a lomix file", ...).
@@ -51,7 +55,17 @@ enum class FileOutcome : int {
   Differs,    // ... differs (FileReport::differAt, fileByte, archiveByte)
   Longer,     // ... is longer than the stored data
   Skipped,    // not written (refused name, cannot be created); data consumed
-  Failed,     // the stored data could not be restored
+  Failed,     // the stored data could not be restored (FileReport::failure says why)
+  Tested,     // test: decoded (and, when FileReport::checksumChecked, matched its checksum)
+};
+
+// Why a file failed.
+enum class FailReason : int {
+  None,
+  Damaged,      // the stored data cannot be decoded (damaged WRT data, a dictionary that cannot be loaded)
+  Checksum,     // the restored bytes do not match the checksum made when the file was stored
+  Incomplete,   // the coded stream ends before this file's data do
+  Dictionary,   // a dictionary differs from the one the file was made with (FileReport::dictionary)
 };
 
 struct FileReport {
@@ -63,6 +77,9 @@ struct FileReport {
   std::int64_t differAt = 0;    // Differs: offset of the first difference
   int fileByte = -1;            // Differs: the existing file's byte there, -1 past its end
   int archiveByte = -1;         // Differs: the restored byte
+  FailReason failure = FailReason::None;  // Failed: why
+  bool checksumChecked = false; // extract, compare, test: the restored bytes matched the stored checksum
+  std::string dictionary;       // FailReason::Dictionary: the dictionary's name
 };
 
 // Things worth telling the user that do not end the run by themselves.
@@ -94,6 +111,11 @@ enum class NoticeCode : int {
   TextCoded,                // a: the WRT stream length of a file coded as text
   TemporaryFileFailed,      // name: what the file was for; error
   DictionaryTooLarge,       // name: the dictionary path; a: the byte limit, b: the line limit
+  FileChanged,              // name: a file changed while it was read (a: its size before, b: the bytes read)
+  TrailerDamaged,           // name: the archive; its checksums cannot be used, files are not checked
+  TrailerForeign,           // name: the archive; the checksums belong to another archive, not used
+  OtherDictionaryUsed,      // name: a dictionary other than the built-in one, needed to extract
+  ArchiveExists,            // name: the archive exists and is not replaced
 };
 
 struct Notice {
@@ -121,8 +143,10 @@ struct Options {
   int level = kDefaultLevel;  // create: the level written into the archive
   // Where dictionaries are written and looked for; "" is the current directory.
   std::string dictionaryDirectory;
-  // Write the built-in dictionary into dictionaryDirectory first.
-  bool writeEmbeddedDictionary = true;
+  // Write the built-in dictionary into dictionaryDirectory first, for other
+  // programs that read this format. lomix itself serves the built-in
+  // dictionary from memory whether or not the file is there.
+  bool writeEmbeddedDictionary = false;
   Observer* observer = nullptr;
   // Create: a verified WRT stream is coded only where it is expected to code
   // smaller than the file; false codes every verified stream (as archives
@@ -134,6 +158,22 @@ struct Options {
   // Create: when not empty, one path per name: the file read for names[i]
   // (the name stored in the list stays names[i]).
   std::vector<std::string> sourcePaths;
+  // create: write the trailer with checksums and file attributes after the
+  // coded stream (false: exactly the archive of versions without it).
+  bool writeChecksums = true;
+  // create: an existing file of the archive's name is replaced (only once
+  // the new archive is complete).
+  bool replaceExisting = false;
+  // extract: check the restored files against the trailer's checksums and
+  // restore the stored attributes.
+  bool verifyChecksums = true;
+};
+
+// What an archive read back carries after its coded stream.
+enum class TrailerState : int {
+  Absent,   // no trailer: an archive of a version without checksums
+  Present,  // checksums and attributes were used
+  Damaged,  // a trailer that fails its own check or belongs to another archive; not used
 };
 
 // Figures of a finished run (the statistics line of the program).
@@ -143,15 +183,24 @@ struct Summary {
   std::int64_t archiveBytes = 0;
   std::int64_t milliseconds = 0;
   std::int64_t memoryPeak = 0;   // peak of the counted model memory, bytes
+  TrailerState trailer = TrailerState::Absent;  // extract, test
+  std::int64_t files = 0;        // files walked
+  std::int64_t filesFailed = 0;  // extract, test: files that failed
 };
 
 // Creates `archive` from the files `names` (in list order of the text
-// analysis; a name given twice is stored twice). The archive must not exist.
+// analysis; a name given twice is stored twice). The archive must not exist
+// (unless Options::replaceExisting): it is written under a temporary name in
+// its directory and moved to its name only when complete. (The lomix program
+// also removes the temporary file on SIGINT, SIGTERM and SIGHUP; the library
+// installs no signal handler.)
 Status createArchive(const std::string& archive, const std::vector<std::string>& names,
                      const Options& options, Summary* summary = nullptr);
 
 // Extracts every file of `archive`, or compares it with an existing file of
-// its name. Returns FilesFailed when a file could not be restored.
+// its name. Each restored file is written under a temporary name beside its
+// target and moved to its name once complete and, when the archive has
+// checksums, verified. Returns FilesFailed when a file could not be restored.
 Status extractArchive(const std::string& archive, const Options& options, Summary* summary = nullptr);
 
 struct ListedFile {
@@ -190,5 +239,9 @@ const char* versionText();
 // of its bytes in file order. Archives made with different built-in
 // dictionaries do not restore each other's text files.
 std::uint64_t builtInDictionaryFingerprint();
+// Decodes every file of `archive` and checks it against its checksum,
+// writing nothing. Ok only when every file decoded and matched;
+// ChecksumsMissing when all decoded but there was nothing to check.
+Status testArchive(const std::string& archive, const Options& options, Summary* summary = nullptr);
 
 }  // namespace lomix

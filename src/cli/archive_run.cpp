@@ -12,6 +12,7 @@
 #include "cli/input_names.h"
 #include "cli/messages.h"
 #include "lomix/lomix.h"
+#include "platform/interrupt.h"
 
 namespace lomix::cli {
 
@@ -124,10 +125,6 @@ int runCreate(const RunOptions& options, Prepared& run, DirectoryChange& change)
     }
     if (!renamed) run.library.sourcePaths.clear();
   }
-  if (options.replace && exists(run.archive) && ::unlink(run.archive.c_str()) != 0) {
-    std::fputs(systemErrorText(options.archive, errno).c_str(), stderr);
-    return 1;
-  }
   if (options.progress) {
     for (std::size_t i = 0; i < stored.size(); ++i) {
       run.console.total += sizeOf(run.library.sourcePaths.empty() ? stored[i] : run.library.sourcePaths[i]);
@@ -218,12 +215,27 @@ bool nameSelects(const std::string& given, const std::string& stored) {
   return stored.size() > g.size() && stored.compare(0, g.size(), g) == 0 && stored[g.size()] == '/';
 }
 
+int runTest(const RunOptions& options, Prepared& run) {
+  ConsoleObserver console(run.console);
+  run.library.observer = &console;
+  Summary summary;
+  const Status status = testArchive(run.archive, run.library, &summary);
+  if (summary.finished && !options.quiet) std::fputs(testSummaryText(summary).c_str(), stdout);
+  console.error(statusLine(status));
+  std::fflush(stdout);
+  return status == Status::Ok ? 0 : 1;
+}
+
 int runArchive(const RunOptions& options) {
+  // SIGINT, SIGTERM and SIGHUP remove the unfinished archive or file.
+  platform::installInterruptCleanup();
   Prepared run;
   run.library.level = options.levelChar - '0';
   run.library.dictionaryDirectory = options.dictionaryDirectory;
   run.library.writeEmbeddedDictionary = options.writeEmbeddedDictionary;
   run.library.wrtOnlyWhereSmaller = options.wrtOnlyWhereSmaller;
+  run.library.writeChecksums = options.writeChecksums;
+  run.library.replaceExisting = options.replace;
   run.archive = options.archive;
   run.console.quiet = options.quiet;
   run.console.progress = options.progress;
@@ -235,6 +247,7 @@ int runArchive(const RunOptions& options) {
         run.library.dictionaryDirectory.empty() ? start : absolute(start, run.library.dictionaryDirectory);
   }
 
+  if (options.test) return runTest(options, run);
   bool extracting = options.mode == RunOptions::Mode::Extract;
   if (options.mode == RunOptions::Mode::Auto) {
     if (std::FILE* probe = std::fopen(run.archive.c_str(), "rb")) {

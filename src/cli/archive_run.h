@@ -30,8 +30,9 @@ struct RunOptions {
   // directory, otherwise a directory path (a missing trailing '/' is added).
   std::string dictionaryDirectory;
 
-  // Write the embedded dictionary into dictionaryDirectory at the start.
-  bool writeEmbeddedDictionary = true;
+  // Write the embedded dictionary into dictionaryDirectory at the start
+  // (only asked for; the program serves it from memory).
+  bool writeEmbeddedDictionary = false;
 
   // Source of names when `names` is empty (null: standard input).
   std::FILE* nameSource = nullptr;
@@ -72,6 +73,10 @@ struct RunOptions {
   bool strictExitCode = false;
   // After an extraction, a line that says what it did (counts per outcome).
   bool tally = false;
+  // Test the archive: decode every file, check the checksums, write nothing.
+  bool test = false;
+  // Create: write the checksums after the coded stream.
+  bool writeChecksums = true;
 };
 
 // Runs the archiver once. Returns the exit code: 0 after a normal end; 1 after

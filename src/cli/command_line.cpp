@@ -21,6 +21,7 @@ struct Parsed {
   char level = 0;  // the level digit, 0 when none was given
   bool list = false, test = false, extract = false, compressStream = false, decompressStream = false;
   bool replace = false, quiet = false, verbose = false, help = false, version = false;
+  bool noChecksums = false, writeDictionary = false;
   std::string directory;
   bool directoryGiven = false;
   std::vector<std::string> operands;
@@ -49,6 +50,10 @@ bool parse(int argc, char** argv, Parsed& p) {
         p.help = true;
       } else if (arg == "--version") {
         p.version = true;
+      } else if (arg == "--no-checksums") {
+        p.noChecksums = true;  // create the archive without the trailer, as older versions wrote it
+      } else if (arg == "--write-dictionary") {
+        p.writeDictionary = true;  // also write the built-in dictionary, for other programs of the format
       } else {
         std::fputs(badOptionText(arg, "use -0 to -9, or --help").c_str(), stderr);
         return false;
@@ -194,15 +199,12 @@ int run(int argc, char** argv) {
   const std::string archive = p.operands.front();
   const std::vector<std::string> names(p.operands.begin() + 1, p.operands.end());
   if (p.list) return listArchiveContents(archive, names);
-  if (p.test) {
-    // TODO(integration): call testArchive(archive, options, &summary) once
-    // the library has it, and print its result like an extraction's.
-    std::fputs(testNotAvailableText().c_str(), stderr);
-    return 1;
-  }
 
   RunOptions options;
   options.archive = archive;
+  options.test = p.test;
+  options.writeChecksums = !p.noChecksums;
+  options.writeEmbeddedDictionary = p.writeDictionary;
   options.names = names;
   if (p.level) options.levelChar = p.level;
   options.mode = p.extract ? RunOptions::Mode::Extract

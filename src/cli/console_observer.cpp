@@ -65,6 +65,7 @@ void ConsoleObserver::fileEnd(const FileReport& report) {
     case FileOutcome::Stored: ++stored_; break;
     case FileOutcome::Extracted: ++tally_.extracted; break;
     case FileOutcome::Identical: ++tally_.identical; break;
+    case FileOutcome::Tested: break;
     case FileOutcome::Differs:
     case FileOutcome::Longer: ++tally_.differ, problem = true; break;
     case FileOutcome::Skipped: ++tally_.skipped, problem = true; break;

@@ -106,6 +106,10 @@ bool noticeGoesToStandardError(NoticeCode code) {
     case NoticeCode::ArchiveIncomplete:
     case NoticeCode::SizeLimit:
     case NoticeCode::TemporaryFileFailed:
+    case NoticeCode::FileChanged:
+    case NoticeCode::TrailerDamaged:
+    case NoticeCode::TrailerForeign:
+    case NoticeCode::ArchiveExists:
       return true;
     default:
       return false;
@@ -174,6 +178,18 @@ std::string noticeText(const Notice& n) {
       return "(stored without text coding: not all of the coded text was used) ";
     case NoticeCode::TextCoded:
       return format("-> %d (text) ", static_cast<int>(n.a));
+    case NoticeCode::FileChanged:
+      return format("%s: changed while it was read (%lld bytes listed, %lld now); stored as read\n", name,
+                    static_cast<long long>(n.a), static_cast<long long>(n.b));
+    case NoticeCode::TrailerDamaged:
+      return format("%s: the checksums after the coded stream are damaged, files are not checked\n", name);
+    case NoticeCode::TrailerForeign:
+      return format("%s: the checksums after the coded stream belong to another archive, files are not checked\n",
+                    name);
+    case NoticeCode::OtherDictionaryUsed:
+      return format("(uses dictionary %s, needed to extract) ", name);
+    case NoticeCode::ArchiveExists:
+      return format("%s: archive exists (-f replaces it)\n", name);
   }
   return "unknown notice\n";
 }
@@ -200,7 +216,14 @@ std::string fileEndText(const FileReport& r) {
     case FileOutcome::Skipped:
       return "skipped    \n";
     case FileOutcome::Failed:
-      return "failed     \n";
+      switch (r.failure) {
+        case FailReason::Checksum: return "failed: checksum\n";
+        case FailReason::Incomplete: return "failed: archive is incomplete\n";
+        case FailReason::Dictionary: return "failed: made with a different " + r.dictionary + "\n";
+        default: return "failed     \n";
+      }
+    case FileOutcome::Tested:
+      return r.checksumChecked ? "ok         \n" : "decoded    \n";
   }
   return "\n";
 }
@@ -220,6 +243,20 @@ std::string summaryText(const Summary& s, bool extracting) {
   return text;
 }
 
+std::string testSummaryText(const Summary& s) {
+  const long long files = s.files;
+  if (s.filesFailed > 0) return format("%lld of %lld files failed\n", static_cast<long long>(s.filesFailed), files);
+  switch (s.trailer) {
+    case TrailerState::Present:
+      return format("%lld files tested, all match their checksums\n", files);
+    case TrailerState::Damaged:
+      return format("%lld files decoded, but the checksums are damaged: nothing was checked\n", files);
+    case TrailerState::Absent:
+      break;
+  }
+  return format("%lld files decoded; the archive has no checksums to check\n", files);
+}
+
 std::string statusLine(Status status) {
   if (status == Status::OutOfMemory) return "Out of memory\n";
   return std::string();
@@ -236,6 +273,7 @@ std::string usageText() {
          "  find dir -type f | lomix -level archive  (file names read from input)\n"
          "  lomix archive files...  (the same at the default level, if archive does not exist)\n"
          "  -f  replace an existing archive (otherwise: archive exists)\n"
+         "  --no-checksums  leave out the checksums (the archive of older versions)\n"
          "\n"
          "level: -0 = store, -1 -2 -3 = faster (uses 0.5, 35, 41, 52 MiB)\n"
          "-4 -5 -6 -7 -8 -9 = smaller (uses 142, 253, 475, 919, 1807, 3583 MiB)\n"
@@ -246,6 +284,7 @@ std::string usageText() {
          "  lomix -x archive [names...]  (the same, never creates)\n"
          "  -C dir  extract below dir\n"
          "\n"
+         "To test: lomix -t archive  (decodes every file, checks its checksum, writes nothing)\n"
          "To view contents: lomix -l archive\n"
          "\n"
          "To compress a stream (as xz and zstd):\n"
@@ -253,7 +292,8 @@ std::string usageText() {
          "  tar -I 'lomix -c' -cf dir.tar.lmx dir   tar -I 'lomix -c' -xf dir.tar.lmx\n"
          "\n"
          "-q quiet (errors only), -v verbose, -- ends the options,\n"
-         "-h or --help this text, --version the version and the dictionary's fingerprint\n"
+         "-h or --help this text, --version the version and the dictionary's fingerprint,\n"
+         "--write-dictionary also writes the built-in dictionary temp_VELD_dict1.dic here\n"
          "\n";
 }
 
@@ -345,7 +385,6 @@ std::string extractingText(const std::string& archive) {
 
 std::string noFilesText() { return "no files to archive\n"; }
 
-std::string testNotAvailableText() { return "test mode is not available yet\n"; }
 
 std::string terminalOutputText() { return "Compressed data cannot be written to a terminal (use -c ... > file)\n"; }
 

@@ -28,6 +28,10 @@ std::string summaryText(const Summary& summary, bool extracting);
 
 // "Out of memory\n" and the other texts of statuses that end a run without
 // a notice of their own; empty where a notice has said it.
+// The last line of a test run: how many files were good, failed or could
+// not be checked.
+std::string testSummaryText(const Summary& summary);
+
 std::string statusLine(Status status);
 
 // "Bad option -c (use -0 to -9)\n".
@@ -61,7 +65,6 @@ std::string noFilesText();
 std::string creatingText(const std::string& archive, char levelChar);
 std::string extractingText(const std::string& archive);
 std::string notSeekableArchiveText(const std::string& archive);
-std::string testNotAvailableText();
 std::string terminalOutputText();
 std::string terminalInputText();
 std::string streamFileCountText(const std::string& archive, std::size_t files);

@@ -7,18 +7,30 @@ namespace lomix {
 namespace {
 
 // A missing byte past the end of the archive reads as 255.
-inline std::uint32_t readStreamByte(std::FILE* f) {
-  const int c = std::getc(f);
-  return c == EOF ? 255u : static_cast<std::uint32_t>(c);
-}
+inline std::uint32_t orMissing(int c) { return c < 0 ? 255u : static_cast<std::uint32_t>(c); }
 
 }  // namespace
 
-ArithmeticCoder::ArithmeticCoder(ArchiveMode mode, std::FILE* archive, int level, RunContext* run)
-    : mode_(mode), archive_(archive), level_(level), run_(run) {
-  if (mode_ == ArchiveMode::Decompress && level_ > 0) {
-    for (int i = 0; i < 4; ++i) value_ = (value_ << 8) + readStreamByte(archive_);
+ArithmeticCoder::ArithmeticCoder(ArchiveMode mode, std::FILE* archive, int level, RunContext* run, long streamEnd)
+    : mode_(mode), archive_(archive), level_(level), run_(run), streamEnd_(streamEnd) {
+  if (mode_ == ArchiveMode::Decompress) {
+    position_ = std::ftell(archive_);
+    if (level_ > 0) {
+      for (int i = 0; i < 4; ++i) value_ = (value_ << 8) + orMissing(readStreamByte());
+    }
   }
+}
+
+int ArithmeticCoder::readStreamByte() {
+  if (streamEnd_ < 0 || position_ < streamEnd_) {
+    const int c = std::getc(archive_);
+    if (c != EOF) {
+      ++position_;
+      return c;
+    }
+  }
+  ++pastEnd_;
+  return -1;
 }
 
 int ArithmeticCoder::codeBit(int bit) {
@@ -38,7 +50,7 @@ int ArithmeticCoder::codeBit(int bit) {
     if (mode_ == ArchiveMode::Compress) std::putc(static_cast<int>(high_ >> 24), archive_);
     low_ <<= 8;
     high_ = (high_ << 8) + 255u;
-    if (mode_ == ArchiveMode::Decompress) value_ = (value_ << 8) + readStreamByte(archive_);
+    if (mode_ == ArchiveMode::Decompress) value_ = (value_ << 8) + orMissing(readStreamByte());
   }
   return bit;
 }
@@ -52,10 +64,7 @@ void ArithmeticCoder::putByte(int c) {
 }
 
 int ArithmeticCoder::decodeByte() {
-  if (level_ == 0) {
-    const int c = std::getc(archive_);
-    return c == EOF ? -1 : c;
-  }
+  if (level_ == 0) return readStreamByte();
   int c = 0;
   for (int i = 0; i < 8; ++i) c = (c << 1) | codeBit(0);
   return c;

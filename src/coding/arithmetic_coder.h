@@ -17,7 +17,22 @@ class ArithmeticCoder {
   // `archive` is positioned at the end (Compress) or at the first stream byte
   // (Decompress). In Decompress mode at levels 1..9 the first four stream bytes
   // are read here. `run` holds the model; it may be null at level 0.
-  ArithmeticCoder(ArchiveMode mode, std::FILE* archive, int level, RunContext* run);
+  // In Decompress mode `streamEnd`, when not negative, is the archive offset
+  // where the coded stream ends (a trailer may follow): bytes from there on
+  // are not read but count as bytes past the end of the archive.
+  ArithmeticCoder(ArchiveMode mode, std::FILE* archive, int level, RunContext* run, long streamEnd = -1);
+
+  // A complete stream leads the decoder to read exactly this many bytes past
+  // its flushed end at levels 1..9 (the four bytes read at the start, less
+  // the one byte flushed at the end); at level 0 none.
+  static constexpr int kBytesReadPastEnd = 3;
+
+  // Decompress mode: stream bytes asked for past the end of the coded stream
+  // (each read as 255, or -1 at level 0).
+  long long bytesPastEnd() const { return pastEnd_; }
+  // True once more bytes were asked for past the end than a complete stream
+  // leads to: the stream was cut short, and what decodes from here is wrong.
+  bool overran() const { return pastEnd_ > (level_ > 0 ? kBytesReadPastEnd : 0); }
 
   // Codes one bit (Compress) or decodes and returns one (Decompress).
   int codeBit(int bit);
@@ -48,6 +63,12 @@ class ArithmeticCoder {
   std::uint32_t low_ = 0;
   std::uint32_t high_ = 0xFFFFFFFFu;
   std::uint32_t value_ = 0;
+  long position_ = 0;   // Decompress: archive offset of the next stream byte
+  long streamEnd_ = -1;
+  long long pastEnd_ = 0;
+
+  // The next stream byte, or -1 past the end of the stream.
+  int readStreamByte();
 };
 
 }  // namespace lomix

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/interrupt.h"
+
 namespace lomix::platform {
 
 namespace {
@@ -93,7 +96,10 @@ NameProblem checkStoredName(const std::string& name) {
   return NameProblem::None;
 }
 
-BeneathFile::~BeneathFile() { close(); }
+BeneathFile::~BeneathFile() {
+  if (!temporaryLeaf_.empty()) closeAndRemove();
+  close();
+}
 
 BeneathFile::BeneathFile(BeneathFile&& other) noexcept { *this = std::move(other); }
 
@@ -106,6 +112,9 @@ BeneathFile& BeneathFile::operator=(BeneathFile&& other) noexcept {
     status_ = other.status_;
     error_ = other.error_;
     created_ = other.created_;
+    temporaryLeaf_ = std::move(other.temporaryLeaf_);
+    other.temporaryLeaf_.clear();
+    slot_ = std::exchange(other.slot_, -1);
   }
   return *this;
 }
@@ -176,6 +185,82 @@ BeneathFile BeneathFile::create(const std::string& name) {
   return result;
 }
 
+BeneathFile BeneathFile::createUnfinished(const std::string& name) {
+  BeneathFile result;
+  Walk walk = walkToParent(name, true);
+  result.status_ = walk.status;
+  result.error_ = walk.error;
+  if (walk.status != BeneathStatus::Opened) return result;
+  result.directoryFd_ = walk.directoryFd;
+  result.leaf_ = walk.leaf;
+  struct stat info;
+  if (::fstatat(walk.directoryFd, walk.leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    result.status_ = S_ISLNK(info.st_mode) ? BeneathStatus::SymbolicLink : BeneathStatus::Failed;
+    result.error_ = EEXIST;
+    return result;
+  }
+  static unsigned counter = 0;
+  int fd = -1;
+  std::string temporary;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    fd = ::openat(walk.directoryFd, temporary.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    result.error_ = errno;
+    result.status_ = BeneathStatus::Failed;
+    return result;
+  }
+  result.temporaryLeaf_ = temporary;
+  result.slot_ = registerUnfinished(walk.directoryFd, temporary.c_str());
+  result.file_ = ::fdopen(fd, "wb");
+  if (!result.file_) {
+    result.error_ = errno;
+    ::close(fd);
+    result.closeAndRemove();
+    result.status_ = BeneathStatus::Failed;
+    return result;
+  }
+  result.status_ = BeneathStatus::Opened;
+  return result;
+}
+
+bool BeneathFile::commit() {
+  if (temporaryLeaf_.empty() || directoryFd_ < 0) {
+    error_ = EBADF;
+    return false;
+  }
+  bool ok = true;
+  if (file_) {
+    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+      ok = false;
+      error_ = errno ? errno : EIO;
+    }
+    if (std::fclose(file_) != 0 && ok) {
+      ok = false;
+      error_ = errno;
+    }
+    file_ = nullptr;
+  }
+  if (ok && !moveWithoutReplacing(directoryFd_, temporaryLeaf_, directoryFd_, leaf_)) {
+    ok = false;
+    error_ = errno;
+  }
+  if (!ok) {
+    const int err = error_;
+    closeAndRemove();
+    error_ = err;
+    return false;
+  }
+  unregisterUnfinished(slot_);
+  slot_ = -1;
+  temporaryLeaf_.clear();
+  close();
+  return true;
+}
+
 bool BeneathFile::close() {
   bool ok = true;
   if (file_) {
@@ -197,6 +282,10 @@ bool BeneathFile::closeAndRemove() {
   bool ok = true;
   if (created_ && directoryFd_ >= 0) ok = ::unlinkat(directoryFd_, leaf_.c_str(), 0) == 0;
   created_ = false;
+  if (!temporaryLeaf_.empty() && directoryFd_ >= 0) ok = ::unlinkat(directoryFd_, temporaryLeaf_.c_str(), 0) == 0;
+  temporaryLeaf_.clear();
+  unregisterUnfinished(slot_);
+  slot_ = -1;
   close();
   return ok;
 }

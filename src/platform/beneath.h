@@ -47,6 +47,16 @@ class BeneathFile {
   // with EEXIST, or SymbolicLink when it is a link.
   static BeneathFile create(const std::string& name);
 
+  // Like create(), but the file is written under a temporary name beside
+  // `name` (".lomix-<pid>-<n>.tmp", removed on interruption) and appears
+  // under `name` only through commit(). `name` itself must not exist.
+  static BeneathFile createUnfinished(const std::string& name);
+
+  // For a file of createUnfinished(): flushes and closes it and moves it to
+  // its name without replacing anything (a name that appeared meanwhile
+  // gives EEXIST). On failure error() holds errno and nothing is left.
+  bool commit();
+
   BeneathStatus status() const { return status_; }
   int error() const { return error_; }
   std::FILE* stream() const { return file_; }
@@ -64,6 +74,8 @@ class BeneathFile {
   BeneathStatus status_ = BeneathStatus::Failed;
   int error_ = 0;
   bool created_ = false;
+  std::string temporaryLeaf_;  // createUnfinished: the name written until commit()
+  int slot_ = -1;
 };
 
 }  // namespace lomix::platform

@@ -12,12 +12,17 @@ namespace lomix {
 namespace {
 
 // The direct path: the kind byte 0, then n bytes of the input (255 for each
-// byte past its end).
-void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input, int n) {
+// byte past its end), each added to `checksum`.
+void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input, int n,
+                    platform::Checksum& checksum, bool& endedEarly) {
+  checksum.reset();
   coder.putByte(0);
   for (int i = 0; i < n; ++i) {
     reportProgress(observer, i);
-    coder.putByte(std::getc(input));
+    const int c = std::getc(input);
+    if (c == EOF) endedEarly = true;
+    checksum.add(c & 255);
+    coder.putByte(c);
   }
 }
 
@@ -35,7 +40,7 @@ int Transform::readNext() {
 void Transform::compressFile(std::FILE* input, int n, int& kind) {
   listedSize = n;
   if (kind == 0) {
-    storeUnchanged(*coder, observer, input, n);
+    storeUnchanged(*coder, observer, input, n, checksum, inputEndedEarly);
     return;
   }
   temporaryFile = platform::openTemporaryFile();
@@ -50,9 +55,12 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
 
   // Verification: the transformed data must decode to the file exactly.
   bool accepted = true;
+  checksum.reset();
   for (int i = 0; i < n; ++i) {
     const int b = std::getc(input);
     const int c = decode();
+    if (b == EOF) inputEndedEarly = true;
+    checksum.add(b & 255);
     if (b != c) {
       reportNotice(observer, NoticeCode::VerifyMismatch, std::string(), kind, i, b, c);
       accepted = false;
@@ -80,7 +88,8 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
   } else {
     std::rewind(input);
     kind = 0;
-    storeUnchanged(*coder, observer, input, n);
+    inputEndedEarly = false;
+    storeUnchanged(*coder, observer, input, n, checksum, inputEndedEarly);
   }
   std::fclose(temporaryFile);
   temporaryFile = nullptr;
@@ -91,11 +100,31 @@ void Transform::extractFile(std::FILE* output, int n, FileReport& report) {
   for (int i = 0; i < n; ++i) {
     const int c = decode();
     std::putc(c & 255, output);
+    checksum.add(c & 255);
     reportProgress(observer, i);
   }
-  // A transform that found it cannot restore the file says so here; the
-  // caller removes what was written.
-  report.outcome = failed() ? FileOutcome::Failed : FileOutcome::Extracted;
+  // A file that cannot be restored exactly is reported here; the caller
+  // removes what was written.
+  report.outcome = FileOutcome::Extracted;
+  settle(report);
+}
+
+bool Transform::settle(FileReport& report) {
+  FailReason reason = FailReason::None;
+  if (coder && coder->overran()) {
+    reason = FailReason::Incomplete;
+  } else if (failed()) {
+    reason = FailReason::Damaged;
+  } else if (expectedChecksum && checksum.value() != *expectedChecksum) {
+    reason = FailReason::Checksum;
+  }
+  if (reason == FailReason::None) {
+    report.checksumChecked = expectedChecksum.has_value();
+    return false;
+  }
+  report.outcome = FileOutcome::Failed;
+  report.failure = reason;
+  return true;
 }
 
 void Transform::compareFile(std::FILE* existing, int n, FileReport& report) {
@@ -109,6 +138,7 @@ void Transform::compareFile(std::FILE* existing, int n, FileReport& report) {
       if (a == EOF) a = -1;
     }
     const int c = decode();
+    checksum.add(c & 255);
     if (a != c && !differ) {
       report.outcome = FileOutcome::Differs;
       report.differAt = i;
@@ -117,14 +147,16 @@ void Transform::compareFile(std::FILE* existing, int n, FileReport& report) {
       differ = true;
     }
   }
-  if (differ) return;
-  // Data that could not be restored never compare as identical, even where
-  // the existing file ends where decoding gave up.
-  if (failed()) {
-    report.outcome = FileOutcome::Failed;
+  if (differ) {
+    // A difference found in data that are known to be wrong is no
+    // difference of the existing file.
+    if ((coder && coder->overran()) || (expectedChecksum && !failed())) settle(report);
     return;
   }
+  // Data that could not be restored never compare as identical, even where
+  // the existing file ends where decoding gave up.
   report.outcome = std::getc(existing) != EOF ? FileOutcome::Longer : FileOutcome::Identical;
+  settle(report);
 }
 
 void Transform::skipFile(int n, FileReport& report) {
@@ -134,6 +166,16 @@ void Transform::skipFile(int n, FileReport& report) {
     reportProgress(observer, i);
   }
   report.outcome = FileOutcome::Skipped;
+}
+
+void Transform::testFile(int n, FileReport& report) {
+  listedSize = n;
+  for (int i = 0; i < n; ++i) {
+    checksum.add(decode() & 255);
+    reportProgress(observer, i);
+  }
+  report.outcome = FileOutcome::Tested;
+  settle(report);
 }
 
 void PassThroughTransform::encode(std::FILE* input, int n) {

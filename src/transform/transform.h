@@ -6,11 +6,14 @@
 // run's Observer.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lomix/lomix.h"
+#include "platform/checksum.h"
 
 namespace lomix {
 
@@ -51,6 +54,14 @@ class Transform {
   void extractFile(std::FILE* output, int n, FileReport& report);
   void compareFile(std::FILE* existing, int n, FileReport& report);
   void skipFile(int n, FileReport& report);
+  // Test mode: decodes the file and checks it, writing nothing.
+  void testFile(int n, FileReport& report);
+
+  // After a per-file operation of extract mode: true when the restored bytes
+  // are not the stored file (the coded stream ended early, the transform
+  // failed, or the bytes do not match expectedChecksum). Sets the report's
+  // outcome to Failed with the reason, or checksumChecked when they matched.
+  bool settle(FileReport& report);
 
   ArithmeticCoder* coder;
   Observer* observer;
@@ -69,6 +80,15 @@ class Transform {
   // (may be empty): what keeps a listing of the directory for the whole run
   // learns of the file without listing again.
   std::function<void(const std::string&)> outputCreated;
+
+  // Create mode: the checksum of exactly the bytes that extraction will
+  // restore (the input as read, 255 for each byte past its end), and whether
+  // the input ended before its listed size. Extract mode: the checksum of
+  // the bytes restored so far.
+  platform::Checksum checksum;
+  bool inputEndedEarly = false;
+  // Extract mode: the checksum the restored file must have, when known.
+  std::optional<std::uint64_t> expectedChecksum;
 };
 
 // Leaves every byte unchanged.

@@ -147,7 +147,7 @@ TEST_F(ExtractEntryTest, FileThatCannotBeCreatedGetsTheSystemError) {
   };
   for (const auto& c : cases) {
     const Outcome o = extract<PassThroughTransform>(c.name);
-    EXPECT_TRUE(o.restored);
+    EXPECT_FALSE(o.restored) << c.name;  // not done: the run ends with exit 1
     EXPECT_EQ(o.out, "skipped    \n") << c.name;
     EXPECT_EQ(o.err, c.err) << c.name;
     EXPECT_EQ(o.next, 'K');

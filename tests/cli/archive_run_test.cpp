@@ -48,6 +48,7 @@ RunOptions create(const std::string& archive, std::vector<std::string> names, ch
   o.archive = archive;
   o.names = std::move(names);
   o.levelChar = level;
+  o.writeChecksums = false;  // these runs check the bytes of the format without a trailer
   return o;
 }
 
@@ -252,11 +253,10 @@ TEST_F(ArchiveFlowTest, SizesOf2GigabytesAreRefused) {
   const struct {
     const char* label;
     std::vector<std::string> names;
-    std::string list;
   } cases[] = {
-      {"one file of 2^31 bytes", {"huge"}, ""},
-      {"a file past 2^32", {"bigger"}, ""},
-      {"two files totalling 2^31", {"half1", "half2"}, "1073741824\thalf1\r\n"},
+      {"one file of 2^31 bytes", {"huge"}},
+      {"a file past 2^32", {"bigger"}},
+      {"two files totalling 2^31", {"half1", "half2"}},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -264,11 +264,11 @@ TEST_F(ArchiveFlowTest, SizesOf2GigabytesAreRefused) {
     const RunResult r = runIn(source.path(), create(archive, c.names));
     EXPECT_EQ(r.code, 1) << c.label;
     EXPECT_EQ(r.err, "File sizes must total less than 2 gigabytes\n") << c.label;
-    EXPECT_EQ(text(readFile(source.file(archive))), "lomix -0\r\n" + c.list + "-1\tError: over 2 GB\r\n")
-        << c.label;
-    const RunResult again = runIn(source.path(), extract(archive));
-    EXPECT_EQ(again.code, 1);
-    EXPECT_EQ(again.err, "Archive " + archive + " is incomplete\n");
+    // A create run that stops leaves no archive (nor its temporary file).
+    EXPECT_FALSE(fs::exists(source.file(archive))) << c.label;
+    for (const auto& entry : fs::directory_iterator(source.path())) {
+      EXPECT_EQ(entry.path().filename().string().rfind(".lomix-", 0), std::string::npos) << entry.path();
+    }
   }
 }
 
@@ -401,6 +401,7 @@ TEST_F(ArchiveFlowTest, EmbeddedDictionaryIsWrittenWhereAsked) {
   for (const auto& c : cases) {
     RunOptions o = extract("e.lmx");
     o.dictionaryDirectory = c.directory;
+    o.writeEmbeddedDictionary = c.write;
     ASSERT_EQ(runIn(target.path(), o).code, 0) << c.label;
     EXPECT_FALSE(fs::is_symlink(c.where)) << c.label;
     EXPECT_EQ(readFile(c.where), expected) << c.label;

@@ -28,6 +28,7 @@ const char kUsage[] =
     "  find dir -type f | lomix -level archive  (file names read from input)\n"
     "  lomix archive files...  (the same at the default level, if archive does not exist)\n"
     "  -f  replace an existing archive (otherwise: archive exists)\n"
+    "  --no-checksums  leave out the checksums (the archive of older versions)\n"
     "\n"
     "level: -0 = store, -1 -2 -3 = faster (uses 0.5, 35, 41, 52 MiB)\n"
     "-4 -5 -6 -7 -8 -9 = smaller (uses 142, 253, 475, 919, 1807, 3583 MiB)\n"
@@ -38,6 +39,7 @@ const char kUsage[] =
     "  lomix -x archive [names...]  (the same, never creates)\n"
     "  -C dir  extract below dir\n"
     "\n"
+    "To test: lomix -t archive  (decodes every file, checks its checksum, writes nothing)\n"
     "To view contents: lomix -l archive\n"
     "\n"
     "To compress a stream (as xz and zstd):\n"
@@ -45,7 +47,8 @@ const char kUsage[] =
     "  tar -I 'lomix -c' -cf dir.tar.lmx dir   tar -I 'lomix -c' -xf dir.tar.lmx\n"
     "\n"
     "-q quiet (errors only), -v verbose, -- ends the options,\n"
-    "-h or --help this text, --version the version and the dictionary's fingerprint\n"
+    "-h or --help this text, --version the version and the dictionary's fingerprint,\n"
+    "--write-dictionary also writes the built-in dictionary temp_VELD_dict1.dic here\n"
     "\n";
 
 std::string lomix(const std::string& arguments) { return "'" + test::lomixBinary() + "' " + arguments; }
@@ -102,7 +105,9 @@ TEST(CommandLine, OptionDigitSetsTheHeaderLevel) {
     EXPECT_EQ(readFile(dir.file("a.lmx")).size() >= 10, true);
     const auto bytes = readFile(dir.file("a.lmx"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), c.header) << c.option;
-    EXPECT_TRUE(fs::exists(dir.file("temp_VELD_dict1.dic"))) << c.option;
+    // The built-in dictionary is read from the program itself: no file of
+    // it is left in the directory.
+    EXPECT_FALSE(fs::exists(dir.file("temp_VELD_dict1.dic"))) << c.option;
   }
 }
 
@@ -131,7 +136,7 @@ TEST(CommandLine, NamesOnStandardInput) {
   TempDir dir;
   writeFile(dir.file("m1"), "MZ1");
   writeFile(dir.file("m2"), "MZ22");
-  const CommandResult r = runCommand(lomix("-0 a.lmx"), dir.path(), "m1\nm2");
+  const CommandResult r = runCommand(lomix("--no-checksums -0 a.lmx"), dir.path(), "m1\nm2");
   EXPECT_EQ(r.exitCode, 0);
   // Standard input is not a terminal: no prompt.
   EXPECT_EQ(r.out.substr(0, 10), "3\tm1:  -> ");

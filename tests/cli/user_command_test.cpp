@@ -129,9 +129,16 @@ void runCases(const std::vector<Case>& cases) {
 
 // Two files stored unchanged at level 0 (kind 2: "MZ"), under src/.
 const std::vector<File> kTwo = {{"src/m1", "MZ1"}, {"src/m2", "MZ22"}};
-const std::string kMakeTwo = "(cd src && lomix -0 ../a.lmx m1 m2 >/dev/null)";
+// Made without the checksum trailer, so that the sizes below are the
+// container's alone.
+const std::string kMakeTwo = "(cd src && lomix --no-checksums -0 ../a.lmx m1 m2 >/dev/null)";
 // The archive of kTwo: 10 + 6 + 6 + 1 + 4 + 5 bytes.
 constexpr long long kTwoSize = 32;
+// What the checksum trailer adds to a level-0 archive of n files without
+// dictionaries: magic, version, flags, text checksum, stream length, count
+// (26 bytes), 24 per file, the dictionary count, then length, checksum and
+// closing magic (16 bytes).
+constexpr long long trailer(int n) { return 26 + 24LL * n + 1 + 16; }
 
 std::vector<File> with(std::vector<File> files, const std::vector<File>& more) {
   files.insert(files.end(), more.begin(), more.end());
@@ -140,7 +147,7 @@ std::vector<File> with(std::vector<File> files, const std::vector<File>& more) {
 
 TEST(UserCommand, WhichModeACommandChooses) {
   runCases({
-      {"a level option and names create", {{"m1", "MZ1"}, {"m2", "MZ22"}}, "", "lomix -0 a.lmx m1 m2", 0,
+      {"a level option and names create", {{"m1", "MZ1"}, {"m2", "MZ22"}}, "", "lomix --no-checksums -0 a.lmx m1 m2", 0,
        {"3\tm1:  ->    4   ", "4\tm2:  ->    5   ", stats(7, kTwoSize)}, {},
        {{"a.lmx", std::string("lomix -0\r\n3\tm1\r\n4\tm2\r\n\x1a\x02MZ1\x02MZ22")}}},
       {"creating over an existing archive is refused, the archive untouched", kTwo,
@@ -148,7 +155,7 @@ TEST(UserCommand, WhichModeACommandChooses) {
        {"a.lmx: archive exists (-f replaces it)"},
        {{"a.lmx", std::string("lomix -0\r\n3\tm1\r\n4\tm2\r\n\x1a\x02MZ1\x02MZ22")}}},
       {"-f replaces it", kTwo, kMakeTwo + " && cp src/m2 .", "lomix -f0 a.lmx m2 && lomix -l a.lmx", 0,
-       {"4\tm2:  ->    5   ", stats(4, 22), "a.lmx: level 0, 1 file, 4 bytes", "           4  m2"}, {}},
+       {"4\tm2:  ->    5   ", stats(4, 22 + trailer(1)), "a.lmx: level 0, 1 file, 4 bytes", "           4  m2"}, {}},
       {"without a level a missing archive is created at level 4", {{"m1", "MZ1"}}, "",
        "lomix a.lmx m1 && head -c 8 a.lmx && echo", 0,
        {"~3\tm1:  -> +[0-9]+ +", kAnyStats, "lomix -4"}, {}},
@@ -172,11 +179,11 @@ TEST(UserCommand, WhichModeACommandChooses) {
        "lomix a.lmx m2 zz", 1, {"4\tm2: extracted  ", "a.lmx: 1 extracted, 1 not in the archive", stats(kTwoSize, 7)},
        {"zz: not in the archive"}, {{"m1", kAbsent}, {"m2", "MZ22"}}},
       {"a directory name selects the names below it", {{"d/a", "MZa"}, {"d/b", "MZb"}, {"e", "MZe"}},
-       "lomix -0 s.lmx d e >/dev/null && mkdir o", "cd o && lomix -x ../s.lmx d/", 0,
+       "lomix --no-checksums -0 s.lmx d e >/dev/null && mkdir o", "cd o && lomix -x ../s.lmx d/", 0,
        {"3\td/a: extracted  ", "3\td/b: extracted  ", "../s.lmx: 2 extracted", stats(42, 9)}, {},
        {{"o/d/a", "MZa"}, {"o/d/b", "MZb"}, {"o/e", kAbsent}}},
       {"a leading '/' selects a name stored without it", {{"d/a", "MZa"}, {"e", "MZe"}},
-       "lomix -0 s.lmx d e >/dev/null && mkdir o", "cd o && lomix -x ../s.lmx /d/a //e", 0,
+       "lomix --no-checksums -0 s.lmx d e >/dev/null && mkdir o", "cd o && lomix -x ../s.lmx /d/a //e", 0,
        {"3\td/a: extracted  ", "3\te: extracted  ", "../s.lmx: 2 extracted", stats(31, 6)}, {},
        {{"o/d/a", "MZa"}, {"o/e", "MZe"}}},
       {"only names that match nothing: nothing is extracted", kTwo, kMakeTwo, "lomix -x a.lmx m", 1, {},
@@ -196,7 +203,7 @@ TEST(UserCommand, WhichModeACommandChooses) {
        {"nowhere: No such file or directory"}},
       {"-C for create reads the names below the directory", {{"d/m", "MZm"}}, "",
        "lomix -0 -C d a.lmx m && lomix -l a.lmx", 0,
-       {"3\tm:  ->    4   ", stats(3, 20), "a.lmx: level 0, 1 file, 3 bytes", "           3  m"}, {}},
+       {"3\tm:  ->    4   ", stats(3, 20 + trailer(1)), "a.lmx: level 0, 1 file, 3 bytes", "           3  m"}, {}},
       {"-l lists names, sizes and the level", kTwo, kMakeTwo, "lomix -l a.lmx", 0,
        {"a.lmx: level 0, 2 files, 7 bytes", "           3  m1", "           4  m2"}, {}},
       {"-l with names", kTwo, kMakeTwo, "lomix -l a.lmx m2 zz", 1, {"a.lmx: level 0, 1 file, 4 bytes", "           4  m2"},
@@ -204,7 +211,11 @@ TEST(UserCommand, WhichModeACommandChooses) {
       {"-l of a file that is no archive", {{"bad.lmx", "junk\r\n"}}, "", "lomix -l bad.lmx", 1, {},
        {"bad.lmx: not a lomix file"}},
       {"-l of a missing archive", {}, "", "lomix -l none.lmx", 1, {}, {"none.lmx: No such file or directory"}},
-      {"-t is not there yet", kTwo, kMakeTwo, "lomix -t a.lmx", 1, {}, {"test mode is not available yet"}},
+      {"-t without checksums decodes every file and says there was nothing to check", kTwo, kMakeTwo,
+       "lomix -t a.lmx", 1,
+       {"3\tm1: decoded    ", "4\tm2: decoded    ", "2 files decoded; the archive has no checksums to check"}, {}},
+      {"-t with checksums", kTwo, "(cd src && lomix -0 ../a.lmx m1 m2 >/dev/null)", "lomix -t a.lmx", 0,
+       {"3\tm1: ok         ", "4\tm2: ok         ", "2 files tested, all match their checksums"}, {}},
       {"-v says which mode the run took", kTwo, kMakeTwo, "lomix -v a.lmx", 0,
        {"Extracting a.lmx (files that exist are compared)", "3\tm1: extracted  ", "4\tm2: extracted  ",
         "a.lmx: 2 extracted", stats(kTwoSize, 7)}},
@@ -219,7 +230,7 @@ TEST(UserCommand, WhichModeACommandChooses) {
 TEST(UserCommand, WhatANewArchiveStores) {
   const std::vector<File> tree = {{"d/b", "MZb"}, {"d/a/x", "MZx"}, {"d/B", "MZB"}, {"other/g", "MZg"}};
   runCases({
-      {"a missing input is left out: exit code 1", {{"m1", "MZ1"}}, "", "lomix -0 a.lmx m1 missing", 1,
+      {"a missing input is left out: exit code 1", {{"m1", "MZ1"}}, "", "lomix --no-checksums -0 a.lmx m1 missing", 1,
        {"3\tm1:  ->    4   ", stats(3, 21)}, {"missing: No such file or directory"},
        {{"a.lmx", std::string("lomix -0\r\n3\tm1\r\n\x1a\x02MZ1")}}},
       {"no input at all: no archive", {}, "", "lomix -0 a.lmx nope other", 1, {},
@@ -230,7 +241,7 @@ TEST(UserCommand, WhatANewArchiveStores) {
       {"an empty directory: no archive", {{"e/", ""}}, "", "lomix -0 a.lmx e", 1, {}, {"no files to archive"},
        {{"a.lmx", kAbsent}}},
       {"names from a pipe: no prompt", {{"m1", "MZ1"}, {"m2", "MZ22"}}, "", "printf 'm1\\nm2\\n' | lomix -0 a.lmx", 0,
-       {"3\tm1:  ->    4   ", "4\tm2:  ->    5   ", stats(7, kTwoSize)}, {}},
+       {"3\tm1:  ->    4   ", "4\tm2:  ->    5   ", stats(7, kTwoSize + trailer(2))}, {}},
       {"a directory stores the regular files below it in byte order", tree, "",
        "lomix -0 a.lmx d >/dev/null && lomix -l a.lmx", 0,
        {"a.lmx: level 0, 3 files, 9 bytes", "           3  d/B", "           3  d/a/x", "           3  d/b"}, {}},
@@ -241,27 +252,27 @@ TEST(UserCommand, WhatANewArchiveStores) {
        "lomix -0 -v a.lmx d", 0, {"Creating a.lmx at level 0", "3\td/B:  ->    4   ", "3\td/a/x:  ->    4   ", "3\td/b:  ->    4   ", kAnyStats},
        {"d/fifo: not a regular file, not stored", "d/link: symbolic link below a directory, not followed"}},
       {"a FIFO named is left out: exit code 1", {{"m1", "MZ1"}}, "mkfifo f", "lomix -0 a.lmx f m1", 1,
-       {"3\tm1:  ->    4   ", stats(3, 21)}, {"f: not a regular file, left out"}},
+       {"3\tm1:  ->    4   ", stats(3, 21 + trailer(1))}, {"f: not a regular file, left out"}},
       {"a named symbolic link is followed", tree, "ln -s other lnk", "lomix -0 a.lmx lnk >/dev/null && lomix -l a.lmx",
        0, {"a.lmx: level 0, 1 file, 3 bytes", "           3  lnk/g"}, {}},
       {"a leading '/' is removed with a message, and the file restores", {{"m1", "MZ1"}}, "",
        "lomix -0 a.lmx \"$PWD/m1\" && mkdir o && cd o && lomix -q ../a.lmx", 0,
        {"3\t{dir}/m1:  ->    4   ", kAnyStats}, {"Removing leading '/' from names"}, {{"o/{dir}/m1", "MZ1"}}},
       {"a name with a '..' component is refused", {{"x", "MZx"}, {"w/ok", "MZ1"}}, "", "cd w && lomix -0 a.lmx ../x ok",
-       1, {"3\tok:  ->    4   ", stats(3, 21)}, {"../x: name with a '..' component cannot be restored, left out"}},
+       1, {"3\tok:  ->    4   ", stats(3, 21 + trailer(1))}, {"../x: name with a '..' component cannot be restored, left out"}},
       {"the archive is not stored into itself", {{"d/m", "MZm"}}, "lomix -0 d/a.lmx d/m >/dev/null",
        "lomix -f0 d/a.lmx d && lomix -l d/a.lmx", 0,
-       {"3\td/m:  ->    4   ", stats(3, 22), "d/a.lmx: level 0, 1 file, 3 bytes", "           3  d/m"},
+       {"3\td/m:  ->    4   ", stats(3, 22 + trailer(1)), "d/a.lmx: level 0, 1 file, 3 bytes", "           3  d/m"},
        {"d/a.lmx: is the archive, left out"}},
       {"an empty file: nothing about text coding", {{"e", ""}}, "", "lomix -0 a.lmx e", 0,
-       {"0\te:  ->    1   ", stats(0, 17)}, {}},
+       {"0\te:  ->    1   ", stats(0, 17 + trailer(1))}, {}},
       {"-- ends the options", {{"-m", "MZ1"}}, "", "lomix -0 -- -a.lmx -m && lomix -l -- -a.lmx", 0,
-       {"3\t-m:  ->    4   ", stats(3, 21), "-a.lmx: level 0, 1 file, 3 bytes", "           3  -m"}, {}},
+       {"3\t-m:  ->    4   ", stats(3, 21 + trailer(1)), "-a.lmx: level 0, 1 file, 3 bytes", "           3  -m"}, {}},
       {"names are shown with control bytes escaped", {}, "printf MZ > \"$(printf 'a\\033[2Jb')\"",
        "lomix -0 a.lmx a*b \"$(printf 'x\\ty\\\\')\"", 1, {"2\ta\\033[2Jb:  ->    3   ", kAnyStats},
        {"x\\ty\\\\: No such file or directory"}},
       {"redirected output is clean: no progress", {}, "printf MZ > big && head -c 40000 /dev/zero >> big",
-       "lomix -0 a.lmx big", 0, {"40002\tbig:  -> 40003   ", stats(40002, 40025)}, {}},
+       "lomix -0 a.lmx big", 0, {"40002\tbig:  -> 40003   ", stats(40002, 40025 + trailer(1))}, {}},
   });
 }
 
@@ -285,8 +296,8 @@ TEST(UserCommand, Streams) {
   runCases({
       {"-c reads standard input, -d restores it", {}, "", "printf 'hello\\n' | lomix -c -1 > s.lmx && lomix -d < s.lmx",
        0, {"hello"}, {}, {{"temp_VELD_dict1.dic", kAbsent}}},
-      {"-c -d decompresses, as tar asks", {}, "", "printf MZab | lomix -c0 > s.lmx && lomix -c -d < s.lmx", 0, {"MZab"},
-       {}, {{"s.lmx", std::string("lomix -0\r\n4\tstdin\r\n\x1a\x02MZab")}}},
+      {"-c -d decompresses, as tar asks", {}, "", "printf MZab | lomix -c0 > s.lmx && lomix -c -d < s.lmx && head -c 25 s.lmx > p", 0, {"MZab"},
+       {}, {{"p", std::string("lomix -0\r\n4\tstdin\r\n\x1a\x02MZab")}}},
       {"the level is ignored when decompressing", {}, "", "printf abc | lomix -c -2 > s.lmx && lomix -c -2 -d < s.lmx",
        0, {"abc"}, {}},
       {"-c of a named file, -d of a named archive", {{"d/m1", "MZ1"}}, "",

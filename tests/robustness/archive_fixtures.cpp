@@ -30,6 +30,7 @@ std::vector<ExistingFile> corpusFiles(const std::vector<std::string>& relativePa
 std::vector<std::uint8_t> createArchive(Sandbox& sandbox, const std::vector<ExistingFile>& files, char levelChar) {
   const std::string work = sandbox.newWorkDirectory();
   cli::RunOptions options;
+  options.writeChecksums = false;  // the fixtures are archives without a trailer
   options.archive = work + "/made.lmx";
   options.levelChar = levelChar;
   options.dictionaryDirectory = sandbox.dictionaryDirectory();

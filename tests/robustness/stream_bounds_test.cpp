@@ -97,7 +97,9 @@ TEST_F(DamagedStreamLengthTest, LengthAtTheBoundCopiesToTheArchiveEnd) {
   const ExtractOutcome outcome = extractArchive(sandbox, damaged.data(), damaged.size());
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.output.find("paper1: extracted  \n"), std::string::npos) << outcome.output;
-  EXPECT_NE(outcome.output.find("fields.c: failed     \n"), std::string::npos) << outcome.output;
+  // The copy reads past the end of the coded stream: the archive is
+  // reported as ending early.
+  EXPECT_NE(outcome.output.find("fields.c: failed: archive is incomplete\n"), std::string::npos) << outcome.output;
 }
 
 // List sizes: a negative one ends the walk, one past 32 bits saturates and
@@ -136,7 +138,8 @@ TEST(ListSizes, NegativeAndOverflowingSizesEndTheWalk) {
 
 // Names as long as a list line allows: a component past the system's limit
 // is reported and its data skipped, a deep path is made below the current
-// directory; the run goes on either way.
+// directory; the run goes on either way, and ends with exit 1 for the file
+// it could not write.
 TEST(ListNames, LongNamesStayInsideAndTheRunGoesOn) {
   Sandbox sandbox;
   std::string deep;
@@ -147,7 +150,7 @@ TEST(ListNames, LongNamesStayInsideAndTheRunGoesOn) {
   const std::vector<std::uint8_t> bytes = buildArchive(text, {0, 'a', 0, 'b', 0, 'c'}, 0);
   const ExtractOutcome outcome = extractArchive(sandbox, bytes.data(), bytes.size());
   ASSERT_TRUE(outcome.ran);
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_NE(outcome.output.find(longComponent + ": skipped    \n"), std::string::npos) << outcome.output;
   EXPECT_NE(outcome.output.find(deep + ": extracted  \n"), std::string::npos) << outcome.output;
   EXPECT_NE(outcome.output.find("last: extracted  \n"), std::string::npos) << outcome.output;

@@ -1,6 +1,8 @@
 #include "wrt/dictionary/dictionary_loader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/regular_file.h"
 #include "report/report.h"
 #include "wrt/dictionary/dictionary_names.h"
+#include "wrt/dictionary/embedded_dictionary.h"
 #include "wrt/dictionary/word_tables.h"
 
 namespace lomix {
@@ -119,6 +122,18 @@ bool startsWithIgnoringAsciiCase(const std::string& text, const std::string& pre
   return true;
 }
 
+bool namesEmbeddedDictionary(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string embedded = kEmbeddedDictionaryFileName;
+  return name.size() == embedded.size() && startsWithIgnoringAsciiCase(name, embedded);
+}
+
+std::FILE* openEmbeddedDictionary() {
+  // Read only ("rb"): fmemopen never writes through the pointer.
+  return ::fmemopen(const_cast<unsigned char*>(kEmbeddedDictionary), kEmbeddedDictionarySize, "rb");
+}
+
 std::FILE* openRegular(const std::string& path) {
   const platform::RegularFile opened = platform::openRegularFile(path, platform::LastLink::Refuse);
   return opened.status == platform::RegularFileStatus::Opened ? opened.file : nullptr;
@@ -138,6 +153,9 @@ std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing
     if (entry == name) continue;  // tried above
     if (std::FILE* file = openRegular(directory + entry)) return file;
   }
+  // The built-in dictionary needs no file: the program's own copy serves
+  // where none is found.
+  if (namesEmbeddedDictionary(path)) return openEmbeddedDictionary();
   return nullptr;
 }
 

@@ -35,6 +35,14 @@ std::string dictionaryBase(const WrtState& state);
 // file of the dictionary directory itself). Null otherwise.
 std::FILE* openRegular(const std::string& path);
 
+// True for a path whose last component is the built-in dictionary's name
+// (in any case).
+bool namesEmbeddedDictionary(const std::string& path);
+
+// The built-in dictionary's bytes from the program's own copy, open for
+// reading (null when that fails).
+std::FILE* openEmbeddedDictionary();
+
 // Opens a dictionary file for binary reading: the exact path first; failing
 // that, the first entry (ascending byte order) of the path's directory whose
 // name equals the path's file name without regard to ASCII case and that

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "report/report.h"
 #include "wrt/dictionary/dictionary_loader.h"
+#include "wrt/dictionary/embedded_dictionary.h"
 
 namespace lomix {
 
@@ -92,7 +95,14 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
   catalogue.dictionaryCount = 0;
   catalogue.dictionaryNames.clear();
 
-  for (const std::string& name : platform::listDirectory(directory, dictionaryPattern())) {
+  // The built-in dictionary is there whatever the directory holds.
+  std::vector<std::string> names = platform::listDirectory(directory, dictionaryPattern());
+  if (state.builtInWithoutFile &&
+      std::none_of(names.begin(), names.end(), [](const std::string& n) { return namesEmbeddedDictionary(n); })) {
+    names.insert(std::upper_bound(names.begin(), names.end(), std::string(kEmbeddedDictionaryFileName)),
+                 kEmbeddedDictionaryFileName);
+  }
+  for (const std::string& name : names) {
     const std::string path = directory + name;
     if (catalogue.dictionaryCount == kMaxDictionaries) {
       reportNotice(state.observer, NoticeCode::TooManyDictionaries, path);
@@ -103,6 +113,7 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
       continue;
     }
     std::FILE* file = openRegular(path);
+    if (!file && namesEmbeddedDictionary(name)) file = openEmbeddedDictionary();
     if (!file) continue;
     const std::string lowered = lowerName(state, name);
 

@@ -121,6 +121,10 @@ struct WrtState {
   DictionaryCatalogue catalogue;
   FileChoice choice;
 
+  // The scan counts the built-in dictionary as found even without its file
+  // (it is then read from the program's own copy).
+  bool builtInWithoutFile = false;
+
   // Set by the decoder on a word code that names no loaded word; stops the
   // decoder, and the encoder until the next extracted stream clears it.
   bool wrtCorrupted = false;

@@ -25,6 +25,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
   options.dictionaryDirectory = dictionaryDirectory;
   options.writeEmbeddedDictionary = writeEmbeddedDictionary;
   options.wrtOnlyWhereSmaller = false;  // these runs exercise WRT on every file it can take
+  options.writeChecksums = false;  // the reference archives have no trailer
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();
