@@ -206,11 +206,13 @@ Status extractArchive(const std::string& archive, const Options& options, Summar
 struct ListedFile {
   std::string name;
   std::int64_t size = 0;
+  int kind = -1;  // the kind byte (0 stored, 2 "MZ", 4 text), -1 when the archive does not say
 };
 
 struct ArchiveListing {
   int level = kDefaultLevel;
   std::vector<ListedFile> files;
+  bool checksums = false;  // the archive carries a trailer of checksums that belongs to it
 };
 
 // Reads the header and the file list of `archive` (no decoding).

@@ -322,6 +322,7 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
       stored.mode = static_cast<std::uint32_t>(before.st_mode & 0777);
       stored.seconds = before.st_mtim.tv_sec;
       stored.nanoseconds = static_cast<std::uint32_t>(before.st_mtim.tv_nsec);
+      stored.kind = static_cast<std::uint8_t>(kind);
       if (kind == kKindWrtPlain || kind == kKindWrtText) {
         const std::string main = usedDictionary(wrt, wrt.choice.mainChoice, wrt.choice.mainSuffixLength);
         const std::string shortOne = usedDictionary(wrt, wrt.choice.shortChoice, wrt.choice.shortSuffixLength);
@@ -547,10 +548,28 @@ Status listArchive(const std::string& archive, ArchiveListing* listing) {
   if (!header || !isLomixHeader(*header)) return Status::NotLomixArchive;
   listing->level = levelFromHeader(*header);
   listing->files.clear();
+  listing->checksums = false;
   while (const std::optional<std::string> line = readLine(file.get())) {
     const ListEntry entry = parseListLine(*line);
     if (entry.size < 0) break;
     listing->files.push_back({entry.name, entry.size});
+  }
+  // The kinds come from the trailer, when there is one that belongs to this
+  // archive: the list alone does not say them, and nothing is decoded here.
+  int c;
+  std::rewind(file.get());
+  long textEnd = 0;
+  while ((c = std::getc(file.get())) != EOF) {
+    ++textEnd;
+    if (c == kEndOfList) break;
+  }
+  if (c != kEndOfList) return Status::Ok;
+  std::fseek(file.get(), 0, SEEK_END);
+  const FoundTrailer found = findTrailer(file.get(), std::ftell(file.get()), textEnd);
+  if (found.state == TrailerFind::Valid && found.trailer.files.size() == listing->files.size() &&
+      found.trailer.textChecksum == textChecksum(file.get(), textEnd)) {
+    listing->checksums = true;
+    for (std::size_t i = 0; i < listing->files.size(); ++i) listing->files[i].kind = found.trailer.files[i].kind;
   }
   return Status::Ok;
 }

@@ -14,7 +14,7 @@ constexpr char kCloseMagic[4] = {'L', 'X', 'N', 'D'};
 // dictionary count; then the length, the checksum and the closing magic.
 constexpr std::size_t kFixedHead = 4 + 1 + 1 + 8 + 8 + 4;
 constexpr std::size_t kFixedTail = 4 + 8 + 4;
-constexpr std::size_t kFileRecord = 8 + 2 + 8 + 4 + 1 + 1;
+constexpr std::size_t kFileRecord = 8 + 2 + 8 + 4 + 1 + 1 + 1;
 
 void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -54,10 +54,11 @@ bool parse(const std::vector<std::uint8_t>& bytes, Trailer& trailer) {
   if (!r.take(4, count) || count > (bytes.size() - kFixedHead) / kFileRecord) return false;
   trailer.files.resize(count);
   for (TrailerFile& f : trailer.files) {
-    std::uint64_t mode = 0, seconds = 0, nanoseconds = 0, main = 0, shortOne = 0;
+    std::uint64_t mode = 0, seconds = 0, nanoseconds = 0, main = 0, shortOne = 0, kind = 0;
     if (!r.take(8, f.checksum) || !r.take(2, mode) || !r.take(8, seconds) || !r.take(4, nanoseconds) ||
-        !r.take(1, main) || !r.take(1, shortOne))
+        !r.take(1, main) || !r.take(1, shortOne) || !r.take(1, kind))
       return false;
+    f.kind = static_cast<std::uint8_t>(kind);
     f.mode = static_cast<std::uint32_t>(mode & 0777);
     f.seconds = static_cast<std::int64_t>(seconds);
     f.nanoseconds = static_cast<std::uint32_t>(nanoseconds);
@@ -94,6 +95,7 @@ std::vector<std::uint8_t> encodeTrailer(const Trailer& trailer, int level) {
     put(out, f.nanoseconds, 4);
     put(out, f.mainDictionary, 1);
     put(out, f.shortDictionary, 1);
+    put(out, f.kind, 1);
   }
   const std::size_t dictionaries = trailer.dictionaries.size() < 255 ? trailer.dictionaries.size() : 255;
   put(out, dictionaries, 1);

@@ -27,6 +27,7 @@ struct TrailerFile {
   std::uint32_t nanoseconds = 0;
   std::uint8_t mainDictionary = kNoDictionary;  // index into Trailer::dictionaries
   std::uint8_t shortDictionary = kNoDictionary;
+  std::uint8_t kind = 0;  // the kind byte the file was coded with (for listing without decoding)
 };
 
 struct TrailerDictionary {

@@ -146,9 +146,12 @@ int listArchiveContents(const std::string& archive, const std::vector<std::strin
   for (std::size_t i = 0; i < listing.files.size(); ++i) {
     if (shown[i]) total += listing.files[i].size, ++count;
   }
-  std::fputs(listingHeader(archive, listing.level, count, total).c_str(), stdout);
+  std::fputs(listingHeader(archive, listing.level, count, total, listing.checksums).c_str(), stdout);
   for (std::size_t i = 0; i < listing.files.size(); ++i) {
-    if (shown[i]) std::fputs(listingLine(listing.files[i].name, listing.files[i].size).c_str(), stdout);
+    if (shown[i]) {
+      const ListedFile& f = listing.files[i];
+      std::fputs(listingLine(f.name, f.size, f.kind).c_str(), stdout);
+    }
   }
   std::fflush(stdout);
   return code;

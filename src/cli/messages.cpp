@@ -360,15 +360,17 @@ std::string progressLine(std::int64_t done, std::int64_t total, std::int64_t mil
 
 std::string progressClear() { return "\r                          \r"; }
 
-std::string listingHeader(const std::string& archive, int level, std::size_t files, std::int64_t bytes) {
-  // TODO(integration): whether the archive carries checksums, once the
-  // archive listing reports it.
-  return format("%s: level %d, %zu file%s, %lld bytes\n", escapeName(archive).c_str(), level, files,
-                files == 1 ? "" : "s", static_cast<long long>(bytes));
+std::string listingHeader(const std::string& archive, int level, std::size_t files, std::int64_t bytes,
+                          bool checksums) {
+  return format("%s: level %d, %zu file%s, %lld bytes, %s\n", escapeName(archive).c_str(), level, files,
+                files == 1 ? "" : "s", static_cast<long long>(bytes), checksums ? "checksums" : "no checksums");
 }
 
-std::string listingLine(const std::string& name, std::int64_t size) {
-  return format("%12lld  %s\n", static_cast<long long>(size), escapeName(name).c_str());
+std::string listingLine(const std::string& name, std::int64_t size, int kind) {
+  // What the kind byte says: WRT text, a file that begins with "MZ", any
+  // other file; "-" where the archive does not say (no checksums).
+  const char* word = kind < 0 ? "-" : (kind == 3 || kind == 4) ? "text" : kind == 2 ? "mz" : "plain";
+  return format("%12lld  %-5s  %s\n", static_cast<long long>(size), word, escapeName(name).c_str());
 }
 
 std::string notSeekableArchiveText(const std::string& archive) {

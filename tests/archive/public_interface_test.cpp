@@ -62,6 +62,28 @@ TEST(PublicInterface, ListingReadsHeaderAndList) {
   EXPECT_EQ(listArchive(dir.file("missing"), &listing), Status::ArchiveNotOpened);
 }
 
+TEST(PublicInterface, ListingTellsKindsFromTheChecksumTrailer) {
+  test::TempDir dir;
+  test::ScopedWorkingDirectory cwd(dir.path());
+  test::writeFile("en.txt", test::readFile(test::testDataPath("kind/en.txt")));
+  test::writeFile("mz.bin", std::string("MZ\x90\x00 binary"));
+  for (bool checksums : {true, false}) {
+    Options options;
+    options.level = 0;
+    options.writeChecksums = checksums;
+    const std::string name = checksums ? "with.lmx" : "without.lmx";
+    ASSERT_EQ(createArchive(name, {"en.txt", "mz.bin"}, options), Status::Ok);
+    ArchiveListing listing;
+    ASSERT_EQ(listArchive(name, &listing), Status::Ok);
+    EXPECT_EQ(listing.checksums, checksums);
+    ASSERT_EQ(listing.files.size(), 2u);
+    for (const ListedFile& f : listing.files) {
+      const int kind = f.name == "en.txt" ? 4 : 2;
+      EXPECT_EQ(f.kind, checksums ? kind : -1) << f.name << " " << name;
+    }
+  }
+}
+
 TEST(PublicInterface, EveryStatusHasText) {
   for (int s = static_cast<int>(Status::Ok); s <= static_cast<int>(Status::BadArgument); ++s) {
     EXPECT_STRNE(statusText(static_cast<Status>(s)), "unknown status") << s;

@@ -136,9 +136,9 @@ const std::string kMakeTwo = "(cd src && lomix --no-checksums -0 ../a.lmx m1 m2 
 constexpr long long kTwoSize = 32;
 // What the checksum trailer adds to a level-0 archive of n files without
 // dictionaries: magic, version, flags, text checksum, stream length, count
-// (26 bytes), 24 per file, the dictionary count, then length, checksum and
+// (26 bytes), 25 per file, the dictionary count, then length, checksum and
 // closing magic (16 bytes).
-constexpr long long trailer(int n) { return 26 + 24LL * n + 1 + 16; }
+constexpr long long trailer(int n) { return 26 + 25LL * n + 1 + 16; }
 
 std::vector<File> with(std::vector<File> files, const std::vector<File>& more) {
   files.insert(files.end(), more.begin(), more.end());
@@ -155,7 +155,7 @@ TEST(UserCommand, WhichModeACommandChooses) {
        {"a.lmx: archive exists (-f replaces it)"},
        {{"a.lmx", std::string("lomix -0\r\n3\tm1\r\n4\tm2\r\n\x1a\x02MZ1\x02MZ22")}}},
       {"-f replaces it", kTwo, kMakeTwo + " && cp src/m2 .", "lomix -f0 a.lmx m2 && lomix -l a.lmx", 0,
-       {"4\tm2:  ->    5   ", stats(4, 22 + trailer(1)), "a.lmx: level 0, 1 file, 4 bytes", "           4  m2"}, {}},
+       {"4\tm2:  ->    5   ", stats(4, 22 + trailer(1)), "a.lmx: level 0, 1 file, 4 bytes, checksums", "           4  mz     m2"}, {}},
       {"without a level a missing archive is created at level 4", {{"m1", "MZ1"}}, "",
        "lomix a.lmx m1 && head -c 8 a.lmx && echo", 0,
        {"~3\tm1:  -> +[0-9]+ +", kAnyStats, "lomix -4"}, {}},
@@ -203,10 +203,11 @@ TEST(UserCommand, WhichModeACommandChooses) {
        {"nowhere: No such file or directory"}},
       {"-C for create reads the names below the directory", {{"d/m", "MZm"}}, "",
        "lomix -0 -C d a.lmx m && lomix -l a.lmx", 0,
-       {"3\tm:  ->    4   ", stats(3, 20 + trailer(1)), "a.lmx: level 0, 1 file, 3 bytes", "           3  m"}, {}},
+       {"3\tm:  ->    4   ", stats(3, 20 + trailer(1)), "a.lmx: level 0, 1 file, 3 bytes, checksums", "           3  mz     m"}, {}},
       {"-l lists names, sizes and the level", kTwo, kMakeTwo, "lomix -l a.lmx", 0,
-       {"a.lmx: level 0, 2 files, 7 bytes", "           3  m1", "           4  m2"}, {}},
-      {"-l with names", kTwo, kMakeTwo, "lomix -l a.lmx m2 zz", 1, {"a.lmx: level 0, 1 file, 4 bytes", "           4  m2"},
+       {"a.lmx: level 0, 2 files, 7 bytes, no checksums", "           3  -      m1", "           4  -      m2"}, {}},
+      {"-l with names", kTwo, kMakeTwo, "lomix -l a.lmx m2 zz", 1,
+       {"a.lmx: level 0, 1 file, 4 bytes, no checksums", "           4  -      m2"},
        {"zz: not in the archive"}},
       {"-l of a file that is no archive", {{"bad.lmx", "junk\r\n"}}, "", "lomix -l bad.lmx", 1, {},
        {"bad.lmx: not a lomix file"}},
@@ -244,17 +245,17 @@ TEST(UserCommand, WhatANewArchiveStores) {
        {"3\tm1:  ->    4   ", "4\tm2:  ->    5   ", stats(7, kTwoSize + trailer(2))}, {}},
       {"a directory stores the regular files below it in byte order", tree, "",
        "lomix -0 a.lmx d >/dev/null && lomix -l a.lmx", 0,
-       {"a.lmx: level 0, 3 files, 9 bytes", "           3  d/B", "           3  d/a/x", "           3  d/b"}, {}},
+       {"a.lmx: level 0, 3 files, 9 bytes, checksums", "           3  mz     d/B", "           3  mz     d/a/x", "           3  mz     d/b"}, {}},
       {"symbolic links below a directory are not followed", tree, "ln -s ../other d/link && ln -s b d/flink",
        "lomix -0 a.lmx d >/dev/null && lomix -l a.lmx", 0,
-       {"a.lmx: level 0, 3 files, 9 bytes", "           3  d/B", "           3  d/a/x", "           3  d/b"}, {}},
+       {"a.lmx: level 0, 3 files, 9 bytes, checksums", "           3  mz     d/B", "           3  mz     d/a/x", "           3  mz     d/b"}, {}},
       {"-v names what a directory held but was not stored", tree, "ln -s ../other d/link && mkfifo d/fifo",
        "lomix -0 -v a.lmx d", 0, {"Creating a.lmx at level 0", "3\td/B:  ->    4   ", "3\td/a/x:  ->    4   ", "3\td/b:  ->    4   ", kAnyStats},
        {"d/fifo: not a regular file, not stored", "d/link: symbolic link below a directory, not followed"}},
       {"a FIFO named is left out: exit code 1", {{"m1", "MZ1"}}, "mkfifo f", "lomix -0 a.lmx f m1", 1,
        {"3\tm1:  ->    4   ", stats(3, 21 + trailer(1))}, {"f: not a regular file, left out"}},
       {"a named symbolic link is followed", tree, "ln -s other lnk", "lomix -0 a.lmx lnk >/dev/null && lomix -l a.lmx",
-       0, {"a.lmx: level 0, 1 file, 3 bytes", "           3  lnk/g"}, {}},
+       0, {"a.lmx: level 0, 1 file, 3 bytes, checksums", "           3  mz     lnk/g"}, {}},
       {"a leading '/' is removed with a message, and the file restores", {{"m1", "MZ1"}}, "",
        "lomix -0 a.lmx \"$PWD/m1\" && mkdir o && cd o && lomix -q ../a.lmx", 0,
        {"3\t{dir}/m1:  ->    4   ", kAnyStats}, {"Removing leading '/' from names"}, {{"o/{dir}/m1", "MZ1"}}},
@@ -262,12 +263,12 @@ TEST(UserCommand, WhatANewArchiveStores) {
        1, {"3\tok:  ->    4   ", stats(3, 21 + trailer(1))}, {"../x: name with a '..' component cannot be restored, left out"}},
       {"the archive is not stored into itself", {{"d/m", "MZm"}}, "lomix -0 d/a.lmx d/m >/dev/null",
        "lomix -f0 d/a.lmx d && lomix -l d/a.lmx", 0,
-       {"3\td/m:  ->    4   ", stats(3, 22 + trailer(1)), "d/a.lmx: level 0, 1 file, 3 bytes", "           3  d/m"},
+       {"3\td/m:  ->    4   ", stats(3, 22 + trailer(1)), "d/a.lmx: level 0, 1 file, 3 bytes, checksums", "           3  mz     d/m"},
        {"d/a.lmx: is the archive, left out"}},
       {"an empty file: nothing about text coding", {{"e", ""}}, "", "lomix -0 a.lmx e", 0,
        {"0\te:  ->    1   ", stats(0, 17 + trailer(1))}, {}},
       {"-- ends the options", {{"-m", "MZ1"}}, "", "lomix -0 -- -a.lmx -m && lomix -l -- -a.lmx", 0,
-       {"3\t-m:  ->    4   ", stats(3, 21 + trailer(1)), "-a.lmx: level 0, 1 file, 3 bytes", "           3  -m"}, {}},
+       {"3\t-m:  ->    4   ", stats(3, 21 + trailer(1)), "-a.lmx: level 0, 1 file, 3 bytes, checksums", "           3  mz     -m"}, {}},
       {"names are shown with control bytes escaped", {}, "printf MZ > \"$(printf 'a\\033[2Jb')\"",
        "lomix -0 a.lmx a*b \"$(printf 'x\\ty\\\\')\"", 1, {"2\ta\\033[2Jb:  ->    3   ", kAnyStats},
        {"x\\ty\\\\: No such file or directory"}},
@@ -302,7 +303,7 @@ TEST(UserCommand, Streams) {
        0, {"abc"}, {}},
       {"-c of a named file, -d of a named archive", {{"d/m1", "MZ1"}}, "",
        "lomix -c -0 d/m1 > s.lmx && lomix -l s.lmx && lomix -d s.lmx", 0,
-       {"s.lmx: level 0, 1 file, 3 bytes", "           3  m1", "MZ1"}, {}},
+       {"s.lmx: level 0, 1 file, 3 bytes, checksums", "           3  mz     m1", "MZ1"}, {}},
       {"an empty stream", {}, "", "lomix -c < /dev/null > s.lmx && lomix -d < s.lmx | wc -c", 0, {"0"}, {}},
       {"-d of an archive of two files", kTwo, kMakeTwo, "lomix -d < a.lmx", 1, {},
        {"stdin: holds 2 files, a stream holds one (use lomix -x)"}},
