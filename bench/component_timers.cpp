@@ -36,9 +36,12 @@ int main(int argc, char** argv) {
   double bits = 0;
   for (std::uint64_t b : t.bits) bits += static_cast<double>(b);
   if (bits == 0) return 1;
-  static const char* const kNames[kComponents] = {
-      "match predictor", "contexts at the byte start", "hashed context maps (and sparse direct maps)",
-      "run tables, boosts, selectors", "mixer (training, weight prefetch, dot products)", "whole bit"};
+  static const char* const kNames[kComponents] = {"match predictor",
+                                                  "contexts at the byte start",
+                                                  "hashed context maps (and sparse direct maps)",
+                                                  "run tables, boosts, selectors",
+                                                  "mixer (training, weight prefetch, dot products)",
+                                                  "whole bit"};
   const double firstBits = static_cast<double>(t.bits[0]);
   const double otherBits = bits - firstBits;
   // Cycles of component c over all bits and over the first bits of bytes.
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
   row(kNames[kPredictor], whole, first(kPredictor));
   std::printf("whole bit by position:");
   for (int p = 0; p < 8; ++p) {
-    std::printf(" %d:%.0f", p, t.bits[p] ? static_cast<double>(t.cycles[kPredictor][p]) / static_cast<double>(t.bits[p]) : 0.0);
+    std::printf(" %d:%.0f", p,
+                t.bits[p] ? static_cast<double>(t.cycles[kPredictor][p]) / static_cast<double>(t.bits[p]) : 0.0);
   }
   std::printf("\n");
   return 0;

@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
       const double kb = static_cast<double>(data.size()) / 1024.0;
       std::printf("%-34s %5d %10zu %10ld %7.3f %9.1f %9.1f %8.1f%s\n", name.c_str(), level, data.size() - 1, coded,
                   8.0 * static_cast<double>(coded) / static_cast<double>(data.size() - 1 > 0 ? data.size() - 1 : 1),
-                  kb / (compressSeconds > 0 ? compressSeconds : 1e-9), kb / (decompressSeconds > 0 ? decompressSeconds : 1e-9),
-                  static_cast<double>(peak) / 1048576.0, ok ? "" : "  ROUND TRIP FAILED");
+                  kb / (compressSeconds > 0 ? compressSeconds : 1e-9),
+                  kb / (decompressSeconds > 0 ? decompressSeconds : 1e-9), static_cast<double>(peak) / 1048576.0,
+                  ok ? "" : "  ROUND TRIP FAILED");
       std::fflush(stdout);
       totalIn += static_cast<double>(data.size() - 1);
       totalOut += static_cast<double>(coded);

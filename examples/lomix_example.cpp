@@ -6,13 +6,12 @@
 //
 // FILE names are relative to the current directory; WORKDIR must not exist.
 #include <lomix/lomix.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 

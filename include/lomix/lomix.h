@@ -36,12 +36,12 @@ enum class Status : int {
   SizeLimit,            // the files total 2 GB or more
   TemporaryFileFailed,  // an anonymous temporary file could not be made
   OutOfMemory,
-  FilesFailed,          // the run ended, but some file could not be restored
-  BadArgument,          // a level outside 0..9, a null pointer
-  WriteFailed,          // a write, flush or close of the archive failed (Notice::SystemError); nothing left
-  ArchiveExists,        // create: the archive's name exists (also as a dangling link) and may not be replaced
-  FilesChanged,         // create: the archive is complete, but a file changed while it was read
-  ChecksumsMissing,     // test: everything decoded, but the archive has no checksums to check
+  FilesFailed,       // the run ended, but some file could not be restored
+  BadArgument,       // a level outside 0..9, a null pointer
+  WriteFailed,       // a write, flush or close of the archive failed (Notice::SystemError); nothing left
+  ArchiveExists,     // create: the archive's name exists (also as a dangling link) and may not be replaced
+  FilesChanged,      // create: the archive is complete, but a file changed while it was read
+  ChecksumsMissing,  // test: everything decoded, but the archive has no checksums to check
 };
 
 // A short English description of a status ("not a lomix file", ...).
@@ -62,60 +62,60 @@ enum class FileOutcome : int {
 // Why a file failed.
 enum class FailReason : int {
   None,
-  Damaged,      // the stored data cannot be decoded (damaged WRT data, a dictionary that cannot be loaded)
-  Checksum,     // the restored bytes do not match the checksum made when the file was stored
-  Incomplete,   // the coded stream ends before this file's data do
-  Dictionary,   // a dictionary differs from the one the file was made with (FileReport::dictionary)
+  Damaged,     // the stored data cannot be decoded (damaged WRT data, a dictionary that cannot be loaded)
+  Checksum,    // the restored bytes do not match the checksum made when the file was stored
+  Incomplete,  // the coded stream ends before this file's data do
+  Dictionary,  // a dictionary differs from the one the file was made with (FileReport::dictionary)
 };
 
 struct FileReport {
   std::string name;
-  std::int64_t size = 0;        // the size on the list line
+  std::int64_t size = 0;  // the size on the list line
   FileOutcome outcome = FileOutcome::Stored;
-  int kind = 0;                 // the kind byte written or read
-  std::int64_t codedBytes = 0;  // Stored: archive bytes the file took
-  std::int64_t differAt = 0;    // Differs: offset of the first difference
-  int fileByte = -1;            // Differs: the existing file's byte there, -1 past its end
-  int archiveByte = -1;         // Differs: the restored byte
+  int kind = 0;                           // the kind byte written or read
+  std::int64_t codedBytes = 0;            // Stored: archive bytes the file took
+  std::int64_t differAt = 0;              // Differs: offset of the first difference
+  int fileByte = -1;                      // Differs: the existing file's byte there, -1 past its end
+  int archiveByte = -1;                   // Differs: the restored byte
   FailReason failure = FailReason::None;  // Failed: why
-  bool checksumChecked = false; // extract, compare, test: the restored bytes matched the stored checksum
-  std::string dictionary;       // FailReason::Dictionary: the dictionary's name
+  bool checksumChecked = false;           // extract, compare, test: the restored bytes matched the stored checksum
+  std::string dictionary;                 // FailReason::Dictionary: the dictionary's name
 };
 
 // Things worth telling the user that do not end the run by themselves.
 // `name` and the numbers a..d carry the arguments each code lists.
 enum class NoticeCode : int {
-  SystemError,              // name: the system's reason for `error`
-  NameHasLineBreak,         // name: left out of a new archive
-  NotRegularFileLeftOut,    // name: left out of a new archive
-  NameTooLongForList,       // name: left out of a new archive
-  NotRegularFile,           // name: a listed file that is no longer a regular file
-  NameOutside,              // name: absolute or with "..", not extracted
-  SymbolicLinkInPath,       // name: not followed, not extracted
-  NotRegularFileExisting,   // name: exists and is not a regular file, not extracted
-  NotLomixArchive,          // name: the archive
-  ArchiveIncomplete,        // name: the archive
-  SizeLimit,                // the files would total 2 GB or more
-  TooManyDictionaries,      // name: a dictionary path, ignored
-  DictionaryPathTooLong,    // name: ignored
-  DictionaryCharsetTooLong, // name: a charset line with more than 255 letters, ignored
-  FirstCharsetMismatch,     // name: the 2nd and 3rd lines differ in length
-  SecondCharsetMismatch,    // name; a, b: the numbers of the lines that differ
-  CharsetTooLong,           // name; a: the letter limit
-  WordTooLong,              // name: a word longer than 255 bytes
-  DictionaryNotOpened,      // name: the dictionary path
-  BadHeaderCharset,         // a: the charset number a WRT stream names
-  WrtCorrupted,             // a WRT stream holds an impossible word code
-  VerifyMismatch,           // a: kind, b: offset, c: the file's byte, d: the decoded byte
-  VerifyLength,             // a: kind, b: bytes read back, c: stream length
-  TextCoded,                // a: the WRT stream length of a file coded as text
-  TemporaryFileFailed,      // name: what the file was for; error
-  DictionaryTooLarge,       // name: the dictionary path; a: the byte limit, b: the line limit
-  FileChanged,              // name: a file changed while it was read (a: its size before, b: the bytes read)
-  TrailerDamaged,           // name: the archive; its checksums cannot be used, files are not checked
-  TrailerForeign,           // name: the archive; the checksums belong to another archive, not used
-  OtherDictionaryUsed,      // name: a dictionary other than the built-in one, needed to extract
-  ArchiveExists,            // name: the archive exists and is not replaced
+  SystemError,               // name: the system's reason for `error`
+  NameHasLineBreak,          // name: left out of a new archive
+  NotRegularFileLeftOut,     // name: left out of a new archive
+  NameTooLongForList,        // name: left out of a new archive
+  NotRegularFile,            // name: a listed file that is no longer a regular file
+  NameOutside,               // name: absolute or with "..", not extracted
+  SymbolicLinkInPath,        // name: not followed, not extracted
+  NotRegularFileExisting,    // name: exists and is not a regular file, not extracted
+  NotLomixArchive,           // name: the archive
+  ArchiveIncomplete,         // name: the archive
+  SizeLimit,                 // the files would total 2 GB or more
+  TooManyDictionaries,       // name: a dictionary path, ignored
+  DictionaryPathTooLong,     // name: ignored
+  DictionaryCharsetTooLong,  // name: a charset line with more than 255 letters, ignored
+  FirstCharsetMismatch,      // name: the 2nd and 3rd lines differ in length
+  SecondCharsetMismatch,     // name; a, b: the numbers of the lines that differ
+  CharsetTooLong,            // name; a: the letter limit
+  WordTooLong,               // name: a word longer than 255 bytes
+  DictionaryNotOpened,       // name: the dictionary path
+  BadHeaderCharset,          // a: the charset number a WRT stream names
+  WrtCorrupted,              // a WRT stream holds an impossible word code
+  VerifyMismatch,            // a: kind, b: offset, c: the file's byte, d: the decoded byte
+  VerifyLength,              // a: kind, b: bytes read back, c: stream length
+  TextCoded,                 // a: the WRT stream length of a file coded as text
+  TemporaryFileFailed,       // name: what the file was for; error
+  DictionaryTooLarge,        // name: the dictionary path; a: the byte limit, b: the line limit
+  FileChanged,               // name: a file changed while it was read (a: its size before, b: the bytes read)
+  TrailerDamaged,            // name: the archive; its checksums cannot be used, files are not checked
+  TrailerForeign,            // name: the archive; the checksums belong to another archive, not used
+  OtherDictionaryUsed,       // name: a dictionary other than the built-in one, needed to extract
+  ArchiveExists,             // name: the archive exists and is not replaced
 };
 
 struct Notice {
@@ -178,14 +178,14 @@ enum class TrailerState : int {
 
 // Figures of a finished run (the statistics line of the program).
 struct Summary {
-  bool finished = false;         // the list walk ran to its end
-  std::int64_t inputBytes = 0;   // total of the sizes of the files walked (64 bits, never negative)
+  bool finished = false;        // the list walk ran to its end
+  std::int64_t inputBytes = 0;  // total of the sizes of the files walked (64 bits, never negative)
   std::int64_t archiveBytes = 0;
   std::int64_t milliseconds = 0;
-  std::int64_t memoryPeak = 0;   // peak of the counted model memory, bytes
+  std::int64_t memoryPeak = 0;                  // peak of the counted model memory, bytes
   TrailerState trailer = TrailerState::Absent;  // extract, test
-  std::int64_t files = 0;        // files walked
-  std::int64_t filesFailed = 0;  // extract, test: files that failed
+  std::int64_t files = 0;                       // files walked
+  std::int64_t filesFailed = 0;                 // extract, test: files that failed
 };
 
 // Creates `archive` from the files `names` (in list order of the text
@@ -194,8 +194,8 @@ struct Summary {
 // its directory and moved to its name only when complete. (The lomix program
 // also removes the temporary file on SIGINT, SIGTERM and SIGHUP; the library
 // installs no signal handler.)
-Status createArchive(const std::string& archive, const std::vector<std::string>& names,
-                     const Options& options, Summary* summary = nullptr);
+Status createArchive(const std::string& archive, const std::vector<std::string>& names, const Options& options,
+                     Summary* summary = nullptr);
 
 // Extracts every file of `archive`, or compares it with an existing file of
 // its name. Each restored file is written under a temporary name beside its

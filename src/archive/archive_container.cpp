@@ -11,30 +11,23 @@ namespace {
 // Two's-complement view of a 32-bit pattern, without implementation-defined
 // conversions.
 std::int32_t toSigned(std::uint32_t v) {
-  return v < 0x80000000u ? static_cast<std::int32_t>(v)
-                         : -static_cast<std::int32_t>(~v) - 1;
+  return v < 0x80000000u ? static_cast<std::int32_t>(v) : -static_cast<std::int32_t>(~v) - 1;
 }
 
 bool isStrtolSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-std::string headerLine(char levelChar) {
-  return std::string(kProgramName) + " -" + levelChar + "\r\n";
-}
+std::string headerLine(char levelChar) { return std::string(kProgramName) + " -" + levelChar + "\r\n"; }
 
-bool isLomixHeader(const std::string& line) {
-  return line.compare(0, std::strlen(kHeaderPrefix), kHeaderPrefix) == 0;
-}
+bool isLomixHeader(const std::string& line) { return line.compare(0, std::strlen(kHeaderPrefix), kHeaderPrefix) == 0; }
 
 int levelFromHeader(const std::string& line) {
   const char last = line.empty() ? '\0' : line.back();
   return last >= '0' && last <= '9' ? last - '0' : 4;
 }
 
-std::string listLine(long long size, const std::string& name) {
-  return std::to_string(size) + "\t" + name + "\r\n";
-}
+std::string listLine(long long size, const std::string& name) { return std::to_string(size) + "\t" + name + "\r\n"; }
 
 bool listLineReadsBack(const std::string& line) {
   if (line.size() > static_cast<std::size_t>(kMaxLineLength)) return false;

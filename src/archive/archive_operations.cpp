@@ -194,8 +194,8 @@ std::int64_t listedTotal(std::FILE* archive) {
 // Create mode writes to `created` (the text part already in it) and appends
 // the trailer unless the options leave it out; `sources` holds the file to
 // read for each list line, in list order.
-Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk, const Options& options,
-                   WrtState& wrt, Summary& summary, const std::vector<std::string>& sources = {}) {
+Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk, const Options& options, WrtState& wrt,
+                   Summary& summary, const std::vector<std::string>& sources = {}) {
   Observer* const observer = options.observer;
   const ArchiveMode mode = walk == Walk::Create ? ArchiveMode::Compress : ArchiveMode::Decompress;
   FilePtr opened;
@@ -218,7 +218,7 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
 
   long listPosition = std::ftell(a);
   Fingerprints fingerprints(wrt);
-  Trailer trailer;                 // create: filled as files are stored
+  Trailer trailer;                  // create: filled as files are stored
   const Trailer* checks = nullptr;  // extract, test: the trailer found
   long streamEnd = -1;
   std::int64_t listed = 0;
@@ -241,8 +241,7 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
       const long fileSize = std::ftell(a);
       FoundTrailer found = findTrailer(a, fileSize, textEnd);
       if (found.state != TrailerFind::Absent) {
-        const long expectedStart =
-            textEnd + static_cast<long>(found.trailer.streamLength) + guardBytes(level);
+        const long expectedStart = textEnd + static_cast<long>(found.trailer.streamLength) + guardBytes(level);
         if (found.state == TrailerFind::Damaged) {
           reportNotice(observer, NoticeCode::TrailerDamaged, archiveName);
           summary.trailer = TrailerState::Damaged;
@@ -468,21 +467,36 @@ void Observer::fileEnd(const FileReport&) {}
 
 const char* statusText(Status status) {
   switch (status) {
-    case Status::Ok: return "ok";
-    case Status::ArchiveNotCreated: return "archive cannot be created";
-    case Status::ArchiveNotOpened: return "archive cannot be opened";
-    case Status::NotLomixArchive: return "not a lomix file";
-    case Status::ArchiveIncomplete: return "archive is incomplete";
-    case Status::InputUnreadable: return "a listed file cannot be read";
-    case Status::SizeLimit: return "file sizes must total less than 2 gigabytes";
-    case Status::TemporaryFileFailed: return "temporary file cannot be made";
-    case Status::OutOfMemory: return "out of memory";
-    case Status::FilesFailed: return "some files could not be restored";
-    case Status::BadArgument: return "bad argument";
-    case Status::WriteFailed: return "the archive could not be written";
-    case Status::ArchiveExists: return "the archive exists";
-    case Status::FilesChanged: return "some files changed while they were read";
-    case Status::ChecksumsMissing: return "the archive has no checksums";
+    case Status::Ok:
+      return "ok";
+    case Status::ArchiveNotCreated:
+      return "archive cannot be created";
+    case Status::ArchiveNotOpened:
+      return "archive cannot be opened";
+    case Status::NotLomixArchive:
+      return "not a lomix file";
+    case Status::ArchiveIncomplete:
+      return "archive is incomplete";
+    case Status::InputUnreadable:
+      return "a listed file cannot be read";
+    case Status::SizeLimit:
+      return "file sizes must total less than 2 gigabytes";
+    case Status::TemporaryFileFailed:
+      return "temporary file cannot be made";
+    case Status::OutOfMemory:
+      return "out of memory";
+    case Status::FilesFailed:
+      return "some files could not be restored";
+    case Status::BadArgument:
+      return "bad argument";
+    case Status::WriteFailed:
+      return "the archive could not be written";
+    case Status::ArchiveExists:
+      return "the archive exists";
+    case Status::FilesChanged:
+      return "some files changed while they were read";
+    case Status::ChecksumsMissing:
+      return "the archive has no checksums";
   }
   return "unknown status";
 }

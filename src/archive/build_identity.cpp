@@ -17,8 +17,6 @@ namespace lomix {
 
 const char* versionText() { return LOMIX_VERSION; }
 
-std::uint64_t builtInDictionaryFingerprint() {
-  return XXH64(kEmbeddedDictionary, kEmbeddedDictionarySize, 0);
-}
+std::uint64_t builtInDictionaryFingerprint() { return XXH64(kEmbeddedDictionary, kEmbeddedDictionarySize, 0); }
 
 }  // namespace lomix

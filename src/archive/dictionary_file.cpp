@@ -9,10 +9,9 @@
 namespace lomix {
 
 bool writeEmbeddedDictionary(const std::string& directory) {
-  return platform::replaceFileAtomically(
-      dictionaryBase(directory) + kEmbeddedDictionaryFileName, [](std::FILE* file) {
-        return std::fwrite(kEmbeddedDictionary, 1, kEmbeddedDictionarySize, file) == kEmbeddedDictionarySize;
-      });
+  return platform::replaceFileAtomically(dictionaryBase(directory) + kEmbeddedDictionaryFileName, [](std::FILE* file) {
+    return std::fwrite(kEmbeddedDictionary, 1, kEmbeddedDictionarySize, file) == kEmbeddedDictionarySize;
+  });
 }
 
 }  // namespace lomix

@@ -47,7 +47,7 @@ struct Trailer {
 std::vector<std::uint8_t> encodeTrailer(const Trailer& trailer, int level);
 
 enum class TrailerFind {
-  Absent,   // no closing magic at the end of the file
+  Absent,  // no closing magic at the end of the file
   Valid,
   Damaged,  // a closing magic, but the trailer is cut, changed or implausible
 };

@@ -44,8 +44,7 @@ void detectKind(const char* name, WrtState& wrt, int& currentKind) {
 
 }  // namespace
 
-std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt,
-                                           int& currentKind) {
+std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt, int& currentKind) {
   if (name) detectKind(name, wrt, currentKind);
   if (!coder) return nullptr;
   std::unique_ptr<Transform> transform;

@@ -18,7 +18,7 @@ struct WrtState;
 enum TransformKind : int {
   kKindNone = 0,
   kKindExecutable = 2,  // begins with "MZ"
-  kKindWrtPlain = 3,  // read only
+  kKindWrtPlain = 3,    // read only
   kKindWrtText = 4,
 };
 
@@ -31,7 +31,6 @@ enum TransformKind : int {
 // that detects kinds 3 and 4 leaves its dictionary choices and options in
 // `wrt`. A WRT transform's stream is kept only where it is expected to code
 // smaller than the file (wrtCodesSmaller); otherwise the file gets kind 0.
-std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt,
-                                           int& currentKind);
+std::unique_ptr<Transform> selectTransform(const char* name, ArithmeticCoder* coder, WrtState& wrt, int& currentKind);
 
 }  // namespace lomix

@@ -75,15 +75,33 @@ bool parse(int argc, char** argv, Parsed& p) {
         continue;
       }
       switch (c) {
-        case 'l': p.list = true; continue;
-        case 't': p.test = true; continue;
-        case 'x': p.extract = true; continue;
-        case 'c': p.compressStream = true; continue;
-        case 'd': p.decompressStream = true; continue;
-        case 'f': p.replace = true; continue;
-        case 'q': p.quiet = true; continue;
-        case 'v': p.verbose = true; continue;
-        case 'h': p.help = true; continue;
+        case 'l':
+          p.list = true;
+          continue;
+        case 't':
+          p.test = true;
+          continue;
+        case 'x':
+          p.extract = true;
+          continue;
+        case 'c':
+          p.compressStream = true;
+          continue;
+        case 'd':
+          p.decompressStream = true;
+          continue;
+        case 'f':
+          p.replace = true;
+          continue;
+        case 'q':
+          p.quiet = true;
+          continue;
+        case 'v':
+          p.verbose = true;
+          continue;
+        case 'h':
+          p.help = true;
+          continue;
         case 'C':
           if (k + 1 < arg.size()) {
             p.directory = arg.substr(k + 1);
@@ -174,8 +192,7 @@ int run(int argc, char** argv) {
   }
   const bool stream = p.compressStream || p.decompressStream;
   if (p.list + p.test + p.extract + stream > 1) {
-    std::fputs(badOptionText(p.list ? "-l" : p.test ? "-t" : "-x", "use one of -l, -t, -x, -c and -d").c_str(),
-               stderr);
+    std::fputs(badOptionText(p.list ? "-l" : p.test ? "-t" : "-x", "use one of -l, -t, -x, -c and -d").c_str(), stderr);
     return 1;
   }
   if (stream) {
@@ -210,9 +227,7 @@ int run(int argc, char** argv) {
   options.writeEmbeddedDictionary = p.writeDictionary;
   options.names = names;
   if (p.level) options.levelChar = p.level;
-  options.mode = p.extract ? RunOptions::Mode::Extract
-                 : p.level ? RunOptions::Mode::Create
-                           : RunOptions::Mode::Auto;
+  options.mode = p.extract ? RunOptions::Mode::Extract : p.level ? RunOptions::Mode::Create : RunOptions::Mode::Auto;
   options.replace = p.replace;
   options.namesSelect = true;
   options.userNames = true;

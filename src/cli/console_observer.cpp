@@ -62,14 +62,27 @@ void ConsoleObserver::fileEnd(const FileReport& report) {
   doneBefore_ += report.size;
   bool problem = false;
   switch (report.outcome) {
-    case FileOutcome::Stored: ++stored_; break;
-    case FileOutcome::Extracted: ++tally_.extracted; break;
-    case FileOutcome::Identical: ++tally_.identical; break;
-    case FileOutcome::Tested: break;
+    case FileOutcome::Stored:
+      ++stored_;
+      break;
+    case FileOutcome::Extracted:
+      ++tally_.extracted;
+      break;
+    case FileOutcome::Identical:
+      ++tally_.identical;
+      break;
+    case FileOutcome::Tested:
+      break;
     case FileOutcome::Differs:
-    case FileOutcome::Longer: ++tally_.differ, problem = true; break;
-    case FileOutcome::Skipped: ++tally_.skipped, problem = true; break;
-    case FileOutcome::Failed: ++tally_.failed, problem = true; break;
+    case FileOutcome::Longer:
+      ++tally_.differ, problem = true;
+      break;
+    case FileOutcome::Skipped:
+      ++tally_.skipped, problem = true;
+      break;
+    case FileOutcome::Failed:
+      ++tally_.failed, problem = true;
+      break;
   }
   if (problem) ++problems_;
   const std::string end = fileEndText(report);

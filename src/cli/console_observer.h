@@ -46,7 +46,7 @@ class ConsoleObserver : public Observer {
   void clearProgress();
 
   ConsoleSettings settings_;
-  std::string line_;  // the current file's line while it is held back
+  std::string line_;               // the current file's line while it is held back
   std::int64_t currentSize_ = -1;  // -1 outside a file
   std::int64_t doneBefore_ = 0;
   std::int64_t start_ = 0;

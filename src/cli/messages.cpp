@@ -73,15 +73,32 @@ std::string escapeName(const std::string& name) {
     }
     ++i;
     switch (c) {
-      case '\\': out += "\\\\"; continue;
-      case '\a': out += "\\a"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\v': out += "\\v"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\a':
+        out += "\\a";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\v':
+        out += "\\v";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 || c >= 0x7f) {
       out += format("\\%03o", static_cast<unsigned>(c));
@@ -161,8 +178,8 @@ std::string noticeText(const Notice& n) {
     case NoticeCode::DictionaryNotOpened:
       return format("Can't open dictionary %s\n", name);
     case NoticeCode::DictionaryTooLarge:
-      return format("Dictionary %s is too large (over %lld bytes or %lld lines)\n", name,
-                    static_cast<long long>(n.a), static_cast<long long>(n.b));
+      return format("Dictionary %s is too large (over %lld bytes or %lld lines)\n", name, static_cast<long long>(n.a),
+                    static_cast<long long>(n.b));
     case NoticeCode::BadHeaderCharset:
       return format("Bad charset %d in the WRT header\n", static_cast<int>(n.a));
     case NoticeCode::WrtCorrupted:
@@ -217,10 +234,14 @@ std::string fileEndText(const FileReport& r) {
       return "skipped    \n";
     case FileOutcome::Failed:
       switch (r.failure) {
-        case FailReason::Checksum: return "failed: checksum\n";
-        case FailReason::Incomplete: return "failed: archive is incomplete\n";
-        case FailReason::Dictionary: return "failed: made with a different " + r.dictionary + "\n";
-        default: return "failed     \n";
+        case FailReason::Checksum:
+          return "failed: checksum\n";
+        case FailReason::Incomplete:
+          return "failed: archive is incomplete\n";
+        case FailReason::Dictionary:
+          return "failed: made with a different " + r.dictionary + "\n";
+        default:
+          return "failed     \n";
       }
     case FileOutcome::Tested:
       return r.checksumChecked ? "ok         \n" : "decoded    \n";
@@ -231,8 +252,8 @@ std::string fileEndText(const FileReport& r) {
 std::string summaryText(const Summary& s, bool extracting) {
   const long long archiveSize = s.archiveBytes;
   const long long inputSize = s.inputBytes;
-  std::string text = extracting ? format("%lld -> %lld", archiveSize, inputSize)
-                                : format("%lld -> %lld", inputSize, archiveSize);
+  std::string text =
+      extracting ? format("%lld -> %lld", archiveSize, inputSize) : format("%lld -> %lld", inputSize, archiveSize);
   if (archiveSize > 0 && inputSize > 0 && s.milliseconds > 0) {
     text += format(" (%1.4f bpc) in %1.2f sec (%1.3f KB/sec), %lld Kb",
                    static_cast<double>(archiveSize) * 8.0 / static_cast<double>(inputSize),
@@ -277,7 +298,9 @@ std::string usageText() {
          "\n"
          "level: -0 = store, -1 -2 -3 = faster (uses 0.5, 35, 41, 52 MiB)\n"
          "-4 -5 -6 -7 -8 -9 = smaller (uses 142, 253, 475, 919, 1807, 3583 MiB)\n"
-         "level -" + std::to_string(kDefaultLevel) + " is default\n"
+         "level -" +
+         std::to_string(kDefaultLevel) +
+         " is default\n"
          "\n"
          "To extract or compare:\n"
          "  lomix archive [names...]     (extracts to stored names, compares existing files)\n"
@@ -324,9 +347,7 @@ std::string notFollowedText(const std::string& name) {
   return nameProblem(name, "symbolic link below a directory, not followed");
 }
 
-std::string notStoredBelowText(const std::string& name) {
-  return nameProblem(name, "not a regular file, not stored");
-}
+std::string notStoredBelowText(const std::string& name) { return nameProblem(name, "not a regular file, not stored"); }
 
 std::string systemErrorText(const std::string& name, int error) {
   return escapeName(name) + ": " + platform::errorText(error) + "\n";
@@ -386,7 +407,6 @@ std::string extractingText(const std::string& archive) {
 }
 
 std::string noFilesText() { return "no files to archive\n"; }
-
 
 std::string terminalOutputText() { return "Compressed data cannot be written to a terminal (use -c ... > file)\n"; }
 

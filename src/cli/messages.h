@@ -84,8 +84,7 @@ std::string progressClear();
 // lomix -l: "<archive>: level 6, 2 files, 1234 bytes, checksums\n" and one
 // line per file: size, kind ("text", "mz", "plain", or "-" where the
 // archive does not say) and name.
-std::string listingHeader(const std::string& archive, int level, std::size_t files, std::int64_t bytes,
-                          bool checksums);
+std::string listingHeader(const std::string& archive, int level, std::size_t files, std::int64_t bytes, bool checksums);
 std::string listingLine(const std::string& name, std::int64_t size, int kind);
 
 inline constexpr const char* kNoMoreFiles = "No more files to extract\n";

@@ -63,7 +63,7 @@ class ArithmeticCoder {
   std::uint32_t low_ = 0;
   std::uint32_t high_ = 0xFFFFFFFFu;
   std::uint32_t value_ = 0;
-  long position_ = 0;   // Decompress: archive offset of the next stream byte
+  long position_ = 0;  // Decompress: archive offset of the next stream byte
   long streamEnd_ = -1;
   long long pastEnd_ = 0;
 

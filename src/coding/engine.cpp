@@ -38,8 +38,8 @@ std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, 
   return out;
 }
 
-std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n,
-                                       int level, std::int64_t listedBytes) {
+std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n, int level,
+                                       std::int64_t listedBytes) {
   File file = temporary();
   if (codedSize > 0 && std::fwrite(coded, 1, codedSize, file.get()) != codedSize) {
     throw std::runtime_error("cannot write the coded stream");

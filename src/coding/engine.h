@@ -17,7 +17,7 @@ std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, 
                                        std::int64_t listedBytes = 0);
 
 // Decodes n stream bytes from a coded stream (missing bytes read as 255).
-std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n,
-                                       int level, std::int64_t listedBytes = 0);
+std::vector<std::uint8_t> decodeStream(const std::uint8_t* coded, std::size_t codedSize, std::size_t n, int level,
+                                       std::int64_t listedBytes = 0);
 
 }  // namespace lomix

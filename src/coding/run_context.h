@@ -23,9 +23,7 @@ class RunContext {
   // Huge pages make every table resident and zeroed from the first byte: at
   // levels 1-6 that costs little and saves page walks on every lookup; the
   // gigabytes of levels 7-9 only pay from about 32 KB of input.
-  static bool usesHugePages(int level, std::int64_t listedBytes) {
-    return level <= 6 || listedBytes >= kHugePageInput;
-  }
+  static bool usesHugePages(int level, std::int64_t listedBytes) { return level <= 6 || listedBytes >= kHugePageInput; }
   static constexpr std::int64_t kHugePageInput = 32 * 1024;
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;

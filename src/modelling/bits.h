@@ -18,8 +18,6 @@ inline std::int16_t toInt16(int x) {
 }
 
 // Reinterprets a 32-bit pattern as a signed int (two's complement).
-inline int toInt32(std::uint32_t x) {
-  return x < 0x80000000u ? static_cast<int>(x) : -static_cast<int>(~x) - 1;
-}
+inline int toInt32(std::uint32_t x) { return x < 0x80000000u ? static_cast<int>(x) : -static_cast<int>(~x) - 1; }
 
 }  // namespace lomix

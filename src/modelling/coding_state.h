@@ -21,9 +21,9 @@ class CodingState {
 
   int level = 4;
   int codedBit = 0;
-  int partialByte = 1;   // bits of the current byte so far behind a leading 1
-  int bitPosition = 0;   // 0..7
-  int bytePosition = 0;  // whole bytes coded so far in the run
+  int partialByte = 1;                            // bits of the current byte so far behind a leading 1
+  int bitPosition = 0;                            // 0..7
+  int bytePosition = 0;                           // whole bytes coded so far in the run
   int recentBytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // [0] newest; a '.'/'?' sets [1] to '.'
   std::uint32_t last4 = 0;
   std::uint32_t markedBytes = 0;  // like last4, each '.' or '?' entered twice

@@ -125,13 +125,18 @@ int HashedContextMap::mix(LogitMixer& mixer) {
   const int pos = run_->state.bitPosition;
   const bool indexed = mode_ == ChecksumMode::Indexed;
   switch (pos) {
-    case 0: return indexed ? mixStep<0, true>(mixer) : mixStep<0, false>(mixer);
-    case 1: return indexed ? mixStep<2, true>(mixer) : mixStep<2, false>(mixer);
+    case 0:
+      return indexed ? mixStep<0, true>(mixer) : mixStep<0, false>(mixer);
+    case 1:
+      return indexed ? mixStep<2, true>(mixer) : mixStep<2, false>(mixer);
     case 2:
-    case 5: return indexed ? mixStep<1, true>(mixer) : mixStep<1, false>(mixer);
+    case 5:
+      return indexed ? mixStep<1, true>(mixer) : mixStep<1, false>(mixer);
     case 3:
-    case 6: return indexed ? mixStep<3, true>(mixer) : mixStep<3, false>(mixer);
-    default: return indexed ? mixStep<4, true>(mixer) : mixStep<4, false>(mixer);
+    case 6:
+      return indexed ? mixStep<3, true>(mixer) : mixStep<3, false>(mixer);
+    default:
+      return indexed ? mixStep<4, true>(mixer) : mixStep<4, false>(mixer);
   }
 }
 

@@ -3,6 +3,7 @@
 namespace lomix {
 
 // Per state: next after a 0, next after a 1, zeros, ones. Rows 253..255 stay zero.
+// clang-format off
 const std::uint8_t HistoryStateTable::rows[256][4] = {
     {1, 2, 0, 0}, {3, 5, 1, 0}, {4, 6, 0, 1}, {7, 10, 2, 0},  // 0
     {8, 12, 1, 1}, {9, 13, 1, 1}, {11, 14, 0, 2}, {15, 19, 3, 0},  // 4
@@ -69,5 +70,6 @@ const std::uint8_t HistoryStateTable::rows[256][4] = {
     {140, 252, 0, 40}, {249, 135, 41, 0}, {250, 69, 40, 1}, {80, 251, 1, 40},  // 248
     {140, 252, 0, 41}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},  // 252
 };
+// clang-format on
 
 }  // namespace lomix

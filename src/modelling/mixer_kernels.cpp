@@ -18,7 +18,8 @@ int dotProductScalar(const std::int16_t* x, const std::int16_t* w, int n) {
   std::uint32_t sum = 0;
   for (int j = 0; j < end; j += 2) {
     // Products fit in 32 bits; their sum wraps only for four values of -32768.
-    const std::uint32_t pair = static_cast<std::uint32_t>(x[j] * w[j]) + static_cast<std::uint32_t>(x[j + 1] * w[j + 1]);
+    const std::uint32_t pair =
+        static_cast<std::uint32_t>(x[j] * w[j]) + static_cast<std::uint32_t>(x[j + 1] * w[j + 1]);
     sum += static_cast<std::uint32_t>(shiftRightArithmetic(toInt32(pair), 8));
   }
   return toInt32(sum);

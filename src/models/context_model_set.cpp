@@ -27,12 +27,8 @@ inline int minInt(int a, int b) { return a < b ? a : b; }
 //   5  pos; the top 5 of the known bits followed by the top bits   8*256 = 2048
 //      of a, plus o
 //   6  pos; the known bits followed by the low 8-pos bits of L     8*256 = 2048
-constexpr int kSelectorRanges[ContextModelSet::kSelectors] = {ContextModelSet::kOrderContexts * 8 * 16,
-                                                              256 * 8,
-                                                              8 * 256,
-                                                              6 * 256,
-                                                              8 * 256,
-                                                              8 * 256};
+constexpr int kSelectorRanges[ContextModelSet::kSelectors] = {
+    ContextModelSet::kOrderContexts * 8 * 16, 256 * 8, 8 * 256, 6 * 256, 8 * 256, 8 * 256};
 
 constexpr int allSelectorRanges() {
   int n = 0;

@@ -33,8 +33,7 @@ class ContextModelSet {
   static constexpr int kRunTables = 3;
   // Mixer inputs per bit: a bias, the match predictor's, the order map's,
   // one per run table, and at levels 4..9 the text models'.
-  static constexpr int kBaseInputs =
-      1 + MatchPredictor::kInputs + kOrderContexts * kIndexedContextInputs + kRunTables;
+  static constexpr int kBaseInputs = 1 + MatchPredictor::kInputs + kOrderContexts * kIndexedContextInputs + kRunTables;
   static constexpr int kMixerInputs = kBaseInputs + TextModels::kInputs;
   static_assert(kBaseInputs == 48 && kMixerInputs == 443, "the mixer's inputs are part of the coded format");
   // The selectors' blocks of weight sets add up to this (see the table in
@@ -68,7 +67,7 @@ class ContextModelSet {
   std::uint32_t orderHash_[14] = {};
   int knownOrder_ = 0;
   int selectorGuess_[kSelectors] = {};  // selector values at the start of the bit
-  int guessOrder_ = 0;                   // knownOrder_ they were computed with
+  int guessOrder_ = 0;                  // knownOrder_ they were computed with
 };
 
 }  // namespace lomix

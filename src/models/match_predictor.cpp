@@ -25,9 +25,8 @@ void MatchPredictor::predict(LogitMixer& mixer) {
       matchPtr_ = static_cast<int>(table_[matchHash_]);
       const std::uint32_t ptr = static_cast<std::uint32_t>(matchPtr_);
       if (matchPtr_ != 0 && position - ptr < history.size()) {
-        while (matchLength_ < kMaxLength &&
-               history.at(position - 1 - static_cast<std::uint32_t>(matchLength_)) ==
-                   history.at(ptr - 1 - static_cast<std::uint32_t>(matchLength_))) {
+        while (matchLength_ < kMaxLength && history.at(position - 1 - static_cast<std::uint32_t>(matchLength_)) ==
+                                                history.at(ptr - 1 - static_cast<std::uint32_t>(matchLength_))) {
           ++matchLength_;
         }
       }

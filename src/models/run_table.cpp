@@ -5,9 +5,7 @@
 namespace lomix {
 
 namespace {
-inline std::uint16_t checksumAt(const std::uint8_t* r) {
-  return static_cast<std::uint16_t>(r[0] | (r[1] << 8));
-}
+inline std::uint16_t checksumAt(const std::uint8_t* r) { return static_cast<std::uint16_t>(r[0] | (r[1] << 8)); }
 inline void setChecksum(std::uint8_t* r, std::uint16_t chk) {
   r[0] = static_cast<std::uint8_t>(chk & 255);
   r[1] = static_cast<std::uint8_t>(chk >> 8);

@@ -19,7 +19,7 @@ namespace lomix {
 class SmallTableModel {
  public:
   static constexpr int kMaps = 5;
-  static constexpr int kContexts = 16;  // over all five maps
+  static constexpr int kContexts = 16;                             // over all five maps
   static constexpr int kInputs = kContexts * kPlainContextInputs;  // per bit
 
   void create(ModelContext& run);

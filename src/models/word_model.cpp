@@ -72,7 +72,8 @@ void WordModel::startByte() {
   }
 
   // Distances in unsigned arithmetic: lineStart starts below zero.
-  const std::uint32_t sinceLine = static_cast<std::uint32_t>(state.bytePosition) - static_cast<std::uint32_t>(lineStart_);
+  const std::uint32_t sinceLine =
+      static_cast<std::uint32_t>(state.bytePosition) - static_cast<std::uint32_t>(lineStart_);
   column_ = sinceLine < 31u ? static_cast<int>(sinceLine) : 31;
   above_ = state.history.at(static_cast<std::uint32_t>(previousLineStart_) + static_cast<std::uint32_t>(column_));
 

@@ -132,8 +132,7 @@ BeneathFile BeneathFile::openExisting(const std::string& name) {
       ::openat(walk.directoryFd, walk.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     result.error_ = errno;
-    result.status_ =
-        isSymbolicLink(walk.directoryFd, walk.leaf) ? BeneathStatus::SymbolicLink : BeneathStatus::Failed;
+    result.status_ = isSymbolicLink(walk.directoryFd, walk.leaf) ? BeneathStatus::SymbolicLink : BeneathStatus::Failed;
     return result;
   }
   struct stat info;
@@ -167,8 +166,7 @@ BeneathFile BeneathFile::create(const std::string& name) {
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     result.error_ = errno;
-    result.status_ =
-        isSymbolicLink(walk.directoryFd, walk.leaf) ? BeneathStatus::SymbolicLink : BeneathStatus::Failed;
+    result.status_ = isSymbolicLink(walk.directoryFd, walk.leaf) ? BeneathStatus::SymbolicLink : BeneathStatus::Failed;
     return result;
   }
   result.created_ = true;
@@ -204,8 +202,8 @@ BeneathFile BeneathFile::createUnfinished(const std::string& name) {
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::openat(walk.directoryFd, temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = ::openat(walk.directoryFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

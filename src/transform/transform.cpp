@@ -13,8 +13,8 @@ namespace {
 
 // The direct path: the kind byte 0, then n bytes of the input (255 for each
 // byte past its end), each added to `checksum`.
-void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input, int n,
-                    platform::Checksum& checksum, bool& endedEarly) {
+void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input, int n, platform::Checksum& checksum,
+                    bool& endedEarly) {
   checksum.reset();
   coder.putByte(0);
   for (int i = 0; i < n; ++i) {

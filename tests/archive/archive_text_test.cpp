@@ -59,9 +59,11 @@ TEST(ReadLine, LongLinesSplitAfter511Characters) {
       {"LF after 511 ends normally", a511 + "\nb\n", {a511, "b", "<none>"}},
       {"26 after 511 gives none", a511 + "\x1a", {"<none>"}},
       {"end after 511 gives none", a511, {"<none>"}},
-      {"1023 characters: 511, one dropped, 511", std::string(1023, 'b') + "\n",
+      {"1023 characters: 511, one dropped, 511",
+       std::string(1023, 'b') + "\n",
        {std::string(511, 'b'), std::string(511, 'b'), "<none>"}},
-      {"1024 characters leave an empty third line", std::string(1024, 'b') + "\n",
+      {"1024 characters leave an empty third line",
+       std::string(1024, 'b') + "\n",
        {std::string(511, 'b'), std::string(511, 'b'), "", "<none>"}},
   };
   for (const auto& c : cases) EXPECT_EQ(readAllLines(c.input), c.lines) << c.label;
@@ -75,9 +77,10 @@ TEST(HeaderLine, FormatPrefixAndLevel) {
     bool lomix;
     int level;
   } cases[] = {
-      {"lomix -0", true, 0}, {"lomix -9", true, 9}, {"lomix -", true, 4},      {"lomix -x", true, 4},
-      {"lomix -55", true, 5}, {"lomix -3 extra1", true, 1}, {"lomix-0", false, 0}, {"Lomix -0", false, 0},
-      {"lomi", false, 4},    {"", false, 4},
+      {"lomix -0", true, 0}, {"lomix -9", true, 9},  {"lomix -", true, 4},
+      {"lomix -x", true, 4}, {"lomix -55", true, 5}, {"lomix -3 extra1", true, 1},
+      {"lomix-0", false, 0}, {"Lomix -0", false, 0}, {"lomi", false, 4},
+      {"", false, 4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isLomixHeader(c.line), c.lomix) << c.line;
@@ -107,10 +110,10 @@ TEST(ListLine, ReadBackLikeA32BitStrtol) {
       {"-0\tx", 0, "x"},
       {"12abc\tx", 12, "x"},
       {"abc\tx", 0, "x"},
-      {"\tname", 0, "name"},             // the TAB is skipped as white space: no digits
-      {"5", 5, ""},                       // no TAB: empty name
+      {"\tname", 0, "name"},  // the TAB is skipped as white space: no digits
+      {"5", 5, ""},           // no TAB: empty name
       {"", 0, ""},
-      {"5\ta\tb", 5, "a\tb"},            // the name runs from the first TAB
+      {"5\ta\tb", 5, "a\tb"},  // the name runs from the first TAB
       {"2147483647\tx", 2147483647, "x"},
       {"2147483648\tx", 2147483647, "x"},  // saturates
       {"99999999999999999999\tx", 2147483647, "x"},
@@ -141,7 +144,6 @@ TEST(RunningTotal, WrapsIn32Bits) {
   EXPECT_EQ(addWrapping(-1, -1), -2);
   EXPECT_EQ(addWrapping(INT32_MIN, -1), INT32_MAX);
 }
-
 
 }  // namespace
 }  // namespace lomix

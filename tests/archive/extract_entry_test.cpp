@@ -11,10 +11,10 @@
 #include <string>
 
 #include "coding/arithmetic_coder.h"
+#include "support/test_support.h"
 #include "transform/failing_transform.h"
 #include "transform/shown_operations.h"
 #include "transform/transform.h"
-#include "support/test_support.h"
 
 namespace lomix {
 namespace {

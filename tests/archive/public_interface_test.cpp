@@ -1,12 +1,11 @@
 // The public interface's own promises: bad arguments come back as a status
 // (never a crash), stream coding round trips, listing reads the text part.
-#include "lomix/lomix.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lomix/lomix.h"
 #include "support/test_support.h"
 
 namespace lomix {

@@ -106,7 +106,8 @@ TEST_F(ArchiveFlowTest, RoundTripAtLevel0ThroughAnotherDirectory) {
     put(f.first, f.second);
     names.push_back(f.first);
   }
-  const RunResult made = runIn(source.path(), create("../" + fs::path(target.path()).filename().string() + "/a.lmx", names));
+  const RunResult made =
+      runIn(source.path(), create("../" + fs::path(target.path()).filename().string() + "/a.lmx", names));
   ASSERT_EQ(made.code, 0) << made.err;
   EXPECT_EQ(made.err, "");
 
@@ -160,8 +161,8 @@ TEST_F(ArchiveFlowTest, RoundTripAtLevel1) {
   put("t.txt", corpusSlice("classic/canterbury/alice29.txt", 3000));
   put("m.exe", corpusSlice("bin/msvcrt.dll", 2000));
   put("e", {});
-  ASSERT_EQ(runIn(source.path(), create("../" + fs::path(target.path()).filename().string() + "/l1.lmx",
-                                        {"t.txt", "m.exe", "e"}, '1'))
+  ASSERT_EQ(runIn(source.path(),
+                  create("../" + fs::path(target.path()).filename().string() + "/l1.lmx", {"t.txt", "m.exe", "e"}, '1'))
                 .code,
             0);
   const RunResult r = runIn(target.path(), extract("l1.lmx"));
@@ -201,7 +202,8 @@ TEST_F(ArchiveFlowTest, NamesFromTheNameSource) {
 TEST_F(ArchiveFlowTest, EqualKeysKeepInputOrderAndDuplicatesStayTwice) {
   for (const char* name : {"m1", "m2", "m3"}) put(name, bytes(std::string("MZ-") + name));
   const std::vector<std::string> names = {"m3", "m1", "m2", "m1"};
-  ASSERT_EQ(runIn(source.path(), create("../" + fs::path(target.path()).filename().string() + "/o.lmx", names)).code, 0);
+  ASSERT_EQ(runIn(source.path(), create("../" + fs::path(target.path()).filename().string() + "/o.lmx", names)).code,
+            0);
   EXPECT_EQ(listedNames(target.file("o.lmx")), names);
   const RunResult r = runIn(target.path(), extract("o.lmx"));
   EXPECT_EQ(withoutStatistics(r.out),
@@ -219,8 +221,9 @@ TEST_F(ArchiveFlowTest, NamesThatCannotBeStoredAreLeftOut) {
   const std::string tooLong = std::string(254, 'a') + "/" + std::string(255, 'c');
   put(longest, bytes("M"));
   put(tooLong, bytes("M"));
-  const RunResult r = runIn(source.path(), create("x.lmx", {"missing", "adir", "afifo", "line\nbreak",
-                                                            "carriage\rreturn", tooLong, longest, "m1"}));
+  const RunResult r =
+      runIn(source.path(),
+            create("x.lmx", {"missing", "adir", "afifo", "line\nbreak", "carriage\rreturn", tooLong, longest, "m1"}));
   EXPECT_EQ(r.code, 0);
   // The messages come in list order, which the order key decides.
   const std::string messages[] = {
@@ -354,8 +357,8 @@ TEST_F(ArchiveFlowTest, UnsafeNamesAreRefusedAndTheRestExtracts) {
   fs::create_symlink(outside.file("victim"), target.file("run/linkfile"));
   const std::string absolute = outside.file("abs");
   const std::vector<std::pair<std::string, std::string>> entries = {
-      {absolute, "AAA"},        {"../up", "UUU"},         {"d/../../up2", "VVV"},
-      {"linkdir/victim", "XXX"}, {"linkfile", "YYY"},     {"ok/fine", "OK!"},
+      {absolute, "AAA"},         {"../up", "UUU"},    {"d/../../up2", "VVV"},
+      {"linkdir/victim", "XXX"}, {"linkfile", "YYY"}, {"ok/fine", "OK!"},
   };
   std::string archive = "lomix -0\r\n";
   std::string stream;

@@ -151,15 +151,13 @@ TEST(CommandLine, DirectoryTreeFromFindRestoresElsewhere) {
   writeFile(work.file("src/tree/a/b/bin"), corpusSlice("bin/busybox", 20000));
   writeFile(work.file("src/tree/a/mz"), corpusSlice("bin/msvcrt.dll", 5000));
   fs::create_directories(work.file("out"));
-  const CommandResult made =
-      runCommand("find tree -type f | sort | " + lomix("-0 ../t.lmx"), work.file("src"));
+  const CommandResult made = runCommand("find tree -type f | sort | " + lomix("-0 ../t.lmx"), work.file("src"));
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const CommandResult restored = runCommand(lomix("../t.lmx"), work.file("out"));
   ASSERT_EQ(restored.exitCode, 0) << restored.err;
   EXPECT_EQ(restored.err, "");
   for (const char* name : {"tree/top.txt", "tree/a/b/bin", "tree/a/mz"}) {
-    EXPECT_EQ(readFile(work.file(std::string("out/") + name)), readFile(work.file(std::string("src/") + name)))
-        << name;
+    EXPECT_EQ(readFile(work.file(std::string("out/") + name)), readFile(work.file(std::string("src/") + name))) << name;
   }
   // Names after an existing archive select what is extracted or compared.
   const CommandResult again = runCommand(lomix("../t.lmx tree/a extra"), work.file("out"));

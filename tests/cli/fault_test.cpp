@@ -88,8 +88,8 @@ const FaultCase kCases[] = {
         wait $p; rc=$?; echo "rc=$rc"; mkdir o; cd o; $L -t ../x.lmx >/dev/null; echo "tested=$?"
         $L ../x.lmx >/dev/null; echo "extracted=$? $(head -c 1000 ../big | cmp - victim -n 1000 && echo same)"
         echo "size=$(stat -c %s victim)"; echo "left: $(ls -A | tr '\n' ' ')"; cd ..; finish)sh",
-     1, "victim: changed while it was read (400000 bytes listed, 1000 now); stored as read",
-     "big victim ", "tested=0\nextracted=0 same\nsize=400000"},
+     1, "victim: changed while it was read (400000 bytes listed, 1000 now); stored as read", "big victim ",
+     "tested=0\nextracted=0 same\nsize=400000"},
     {"read-only directory: create",
      R"sh(mkdir ro; cp big ro/; chmod 555 ro; cd ro; asuser $L -1 x.lmx big; rc=$?; cd ..; echo "rc=$rc"
         echo "left: $(ls -A ro | tr '\n' ' ')"; finish)sh",
@@ -118,8 +118,7 @@ TEST(Faults, NoCaseLeavesAPartialFileOrEndsWell) {
     SCOPED_TRACE(c.label);
     TempDir work;
     ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
-    const std::string script =
-        std::string("L='") + test::lomixBinary() + "'\n" + kPrelude + c.script + "\n";
+    const std::string script = std::string("L='") + test::lomixBinary() + "'\n" + kPrelude + c.script + "\n";
     TempDir scripts;
     test::writeFile(scripts.file("case.sh"), script);
     const CommandResult r = runCommand("bash '" + scripts.file("case.sh") + "'", work.path());

@@ -119,10 +119,10 @@ TEST(Trailer, AttributesAreRestoredWithoutSpecialBits) {
 struct DamageCase {
   const char* label;
   std::function<Bytes(const Bytes& good, const Bytes& other, std::size_t codedEnd)> damage;
-  int testExit;           // lomix -t
-  const char* testSays;   // in the output of -t
+  int testExit;          // lomix -t
+  const char* testSays;  // in the output of -t
   int extractExit;
-  bool filesAllGood;      // every file restores exactly
+  bool filesAllGood;  // every file restores exactly
 };
 
 TEST(Trailer, DamagedCopiesAreNeverReportedGood) {
@@ -160,8 +160,7 @@ TEST(Trailer, DamagedCopiesAreNeverReportedGood) {
          return d;
        },
        1, "checksums after the coded stream are damaged", 1, true},
-      {"trailer cut short",
-       [](const Bytes& g, const Bytes&, std::size_t) { return slice(g, 0, g.size() - 6); }, 1,
+      {"trailer cut short", [](const Bytes& g, const Bytes&, std::size_t) { return slice(g, 0, g.size() - 6); }, 1,
        "the archive has no checksums to check", 0, true},
       {"trailer of another archive",
        [&](const Bytes& g, const Bytes& o, std::size_t end) {
@@ -184,8 +183,7 @@ TEST(Trailer, DamagedCopiesAreNeverReportedGood) {
     EXPECT_EQ(tested.exitCode, c.testExit) << tested.out << tested.err;
     EXPECT_NE((tested.out + tested.err).find(c.testSays), std::string::npos) << tested.out << tested.err;
     // -t writes nothing.
-    EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1)
-        << "only the archive";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), fs::directory_iterator()), 1) << "only the archive";
 
     const CommandResult extracted = runCommand(lomix("x.lmx"), work.path());
     EXPECT_EQ(extracted.exitCode, c.extractExit) << extracted.out << extracted.err;

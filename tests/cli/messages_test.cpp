@@ -9,8 +9,8 @@
 namespace lomix::cli {
 namespace {
 
-Notice notice(NoticeCode code, const std::string& name, std::int64_t a = 0, std::int64_t b = 0,
-              std::int64_t c = 0, std::int64_t d = 0) {
+Notice notice(NoticeCode code, const std::string& name, std::int64_t a = 0, std::int64_t b = 0, std::int64_t c = 0,
+              std::int64_t d = 0) {
   Notice n;
   n.code = code;
   n.name = name;

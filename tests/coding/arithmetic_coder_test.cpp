@@ -1,11 +1,12 @@
 // ArithmeticCoder: the interval split, renormalisation, flush and the level-0
 // raw path, over real FILE streams.
+#include "coding/arithmetic_coder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "coding/arithmetic_coder.h"
 #include "coding/run_context.h"
 
 namespace lomix {

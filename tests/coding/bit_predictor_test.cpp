@@ -1,17 +1,16 @@
 // BitPredictor: the SSE context hashes, the miss registers and score, the
 // update rate, and the counted memory of a whole run.
+#include "coding/bit_predictor.h"
+
 #include <gtest/gtest.h>
 
-#include "coding/bit_predictor.h"
 #include "coding/run_context.h"
 
 namespace lomix {
 namespace {
 
 TEST(BitPredictor, HashLastThreeBytes) {
-  const struct {
-    int b, m1, m2, c0, context;
-  } cases[] = {{101, 104, 116, 1, 26156}, {0, 0, 0, 1, 2}};
+  const struct { int b, m1, m2, c0, context; } cases[] = {{101, 104, 116, 1, 26156}, {0, 0, 0, 1, 2}};
   for (const auto& c : cases) EXPECT_EQ(BitPredictor::hashLastThreeBytes(c.b, c.m1, c.m2, c.c0), c.context);
   for (int b = 0; b < 256; b += 3) {
     for (int c0 = 1; c0 < 256; c0 += 5) ASSERT_LT(BitPredictor::hashLastThreeBytes(b, 255 - b, b ^ 0x5A, c0), 65536);
@@ -32,19 +31,16 @@ TEST(BitPredictor, MissScore) {
     std::uint32_t history;
     int count, score;
   } cases[] = {
-      {0xA5, 3, 11},     // 3 + 6 + 0 + 3 + 2 + 8 + 1 = 23
-      {0x1FFF, 13, 15},  // capped
-      {0, 0, 0},
-      {1, 1, 5},  // 1 + 8 + 1 = 10
-      {0x180, 2, 3},  // bits 7 and 8: 2 + 2*2 + 1 = 7
+      {0xA5, 3, 11},                // 3 + 6 + 0 + 3 + 2 + 8 + 1 = 23
+      {0x1FFF, 13, 15},             // capped
+      {0, 0, 0},        {1, 1, 5},  // 1 + 8 + 1 = 10
+      {0x180, 2, 3},                // bits 7 and 8: 2 + 2*2 + 1 = 7
   };
   for (const auto& c : cases) EXPECT_EQ(BitPredictor::missScore(c.history, c.count), c.score) << c.history;
 }
 
 TEST(BitPredictor, SseRateSteps) {
-  const struct {
-    int bytePosition, rate;
-  } cases[] = {{0, 6}, {4718592, 6}, {4718593, 7}, {15204352, 7}, {15204353, 8}};
+  const struct { int bytePosition, rate; } cases[] = {{0, 6}, {4718592, 6}, {4718593, 7}, {15204352, 7}, {15204353, 8}};
   for (const auto& c : cases) EXPECT_EQ(BitPredictor::sseRate(c.bytePosition), c.rate) << c.bytePosition;
 }
 
@@ -55,10 +51,7 @@ TEST(BitPredictor, MissThresholdsUseThePredictionOfTheCodedBit) {
   } cases[] = {
       {2304, 1, true, false},  // err 1791
       {2303, 1, true, true},   // err 1792
-      {1104, 0, true, false},
-      {1103, 0, false, false},
-      {1792, 0, true, true},
-      {4095, 1, false, false},
+      {1104, 0, true, false}, {1103, 0, false, false}, {1792, 0, true, true}, {4095, 1, false, false},
   };
   for (const auto& c : cases) {
     RunContext run(1);

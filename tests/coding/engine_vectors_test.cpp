@@ -63,11 +63,11 @@ TEST_P(ModelVector, CodesAndDecodesExactly) {
 }
 
 const Vector kVectors[] = {
-    {"empty", 1},       {"empty", 2},       {"empty", 3},       {"hello", 1},       {"hello", 2},
-    {"hello", 3},       {"gpl", 1},         {"gpl", 2},         {"gpl", 3},         {"runs", 1},
-    {"runs", 2},        {"runs", 3},        {"random-30k", 1},  {"random-30k", 2},  {"random-30k", 3},
-    {"book1-100k", 1},  {"book1-100k", 2},  {"book1-100k", 3},  {"busybox-40k", 1}, {"busybox-40k", 2},
-    {"busybox-40k", 3}, {"wiki-60k", 1},    {"wiki-60k", 2},    {"wiki-60k", 3},    {"big-5m", 1},
+    {"empty", 1},       {"empty", 2},      {"empty", 3},      {"hello", 1},       {"hello", 2},
+    {"hello", 3},       {"gpl", 1},        {"gpl", 2},        {"gpl", 3},         {"runs", 1},
+    {"runs", 2},        {"runs", 3},       {"random-30k", 1}, {"random-30k", 2},  {"random-30k", 3},
+    {"book1-100k", 1},  {"book1-100k", 2}, {"book1-100k", 3}, {"busybox-40k", 1}, {"busybox-40k", 2},
+    {"busybox-40k", 3}, {"wiki-60k", 1},   {"wiki-60k", 2},   {"wiki-60k", 3},    {"big-5m", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(LevelsOneToThree, ModelVector, ::testing::ValuesIn(kVectors), vectorName);

@@ -37,7 +37,8 @@ TEST(ProgramLevels, SeveralFilesRestoreExactly) {
       names += " " + f.first;
     }
     const std::string archive = "a" + std::to_string(level) + ".lmx";
-    const test::CommandResult made = test::runCommand(lomix("-" + std::to_string(level) + " " + archive + names), dir.path());
+    const test::CommandResult made =
+        test::runCommand(lomix("-" + std::to_string(level) + " " + archive + names), dir.path());
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string stats = ", " + std::to_string(kPeakKb[level] + kDictionaryKb) + " Kb\n";
     ASSERT_GE(made.out.size(), stats.size());

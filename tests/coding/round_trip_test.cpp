@@ -24,10 +24,14 @@ struct Slice {
 
 // Text, source, structured data, executables, images and compressed data.
 const Slice kSlices[] = {
-    {"classic/calgary/book1", 40000},     {"classic/calgary/pic", 30000},
-    {"classic/calgary/obj2", 30000},      {"classic/calgary/geo", 20000},
-    {"bin/busybox", 30000},               {"bin/black-canyon.jpg", 20000},
-    {"bin/Changes.old.gz", 20000},        {"data/UnicodeData.txt", 30000},
+    {"classic/calgary/book1", 40000},
+    {"classic/calgary/pic", 30000},
+    {"classic/calgary/obj2", 30000},
+    {"classic/calgary/geo", 20000},
+    {"bin/busybox", 30000},
+    {"bin/black-canyon.jpg", 20000},
+    {"bin/Changes.old.gz", 20000},
+    {"data/UnicodeData.txt", 30000},
     {"classic/canterbury/kennedy.xls", 30000},
     {"code/glibc-2.36-malloc-stdio-libio-string.c", 30000},
 };
@@ -137,9 +141,11 @@ TEST(RoundTrip, LevelZeroIsRaw) {
 TEST(RoundTrip, SeveralFilesInOneStream) {
   // Files follow each other in the stream, each behind its kind byte, with no
   // restart of the coder or the model; the reader decodes them one at a time.
-  std::vector<std::vector<std::uint8_t>> files = {
-      test::corpusSlice("classic/calgary/paper2", 12000), {}, test::corpusSlice("bin/busybox", 9000),
-      std::vector<std::uint8_t>(5000, 0), test::corpusSlice("classic/calgary/paper2", 7000)};
+  std::vector<std::vector<std::uint8_t>> files = {test::corpusSlice("classic/calgary/paper2", 12000),
+                                                  {},
+                                                  test::corpusSlice("bin/busybox", 9000),
+                                                  std::vector<std::uint8_t>(5000, 0),
+                                                  test::corpusSlice("classic/calgary/paper2", 7000)};
   std::vector<std::uint8_t> stream;
   for (const auto& f : files) {
     stream.push_back(0);  // kind byte

@@ -1,10 +1,11 @@
 // The per-bit coding state, the history buffer and the memory accounting.
+#include "modelling/coding_state.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "modelling/aligned_array.h"
-#include "modelling/coding_state.h"
 #include "modelling/model_context.h"
 
 namespace lomix {
@@ -103,12 +104,42 @@ TEST(MemoryMeter, CountedSizesOfEachArrayForm) {
     std::int64_t (*make)(MemoryMeter&);
   };
   const Case cases[] = {
-      {"8-bit plain", 1000, [](MemoryMeter& m) { AlignedArray<std::uint8_t> a; a.create(m, 1000); return m.total(); }},
-      {"8-bit 64", 1064, [](MemoryMeter& m) { AlignedArray<std::uint8_t> a; a.create(m, 1000, 24, 64); return m.total(); }},
-      {"16-bit plain", 2000, [](MemoryMeter& m) { AlignedArray<std::uint16_t> a; a.create(m, 1000); return m.total(); }},
-      {"16-bit 16", 2016, [](MemoryMeter& m) { AlignedArray<std::int16_t> a; a.create(m, 1000, 0, 16); return m.total(); }},
-      {"32-bit plain", 4000, [](MemoryMeter& m) { AlignedArray<std::uint32_t> a; a.create(m, 1000); return m.total(); }},
-      {"empty", 0, [](MemoryMeter& m) { AlignedArray<std::uint32_t> a; a.create(m, 0); return m.total(); }},
+      {"8-bit plain", 1000,
+       [](MemoryMeter& m) {
+         AlignedArray<std::uint8_t> a;
+         a.create(m, 1000);
+         return m.total();
+       }},
+      {"8-bit 64", 1064,
+       [](MemoryMeter& m) {
+         AlignedArray<std::uint8_t> a;
+         a.create(m, 1000, 24, 64);
+         return m.total();
+       }},
+      {"16-bit plain", 2000,
+       [](MemoryMeter& m) {
+         AlignedArray<std::uint16_t> a;
+         a.create(m, 1000);
+         return m.total();
+       }},
+      {"16-bit 16", 2016,
+       [](MemoryMeter& m) {
+         AlignedArray<std::int16_t> a;
+         a.create(m, 1000, 0, 16);
+         return m.total();
+       }},
+      {"32-bit plain", 4000,
+       [](MemoryMeter& m) {
+         AlignedArray<std::uint32_t> a;
+         a.create(m, 1000);
+         return m.total();
+       }},
+      {"empty", 0,
+       [](MemoryMeter& m) {
+         AlignedArray<std::uint32_t> a;
+         a.create(m, 0);
+         return m.total();
+       }},
   };
   for (const Case& c : cases) {
     MemoryMeter meter;

@@ -1,5 +1,7 @@
 // HashedContextMap driven bit by bit the way its owners drive it: contexts set
 // at bit position 0 (from the second byte on), mix once per bit.
+#include "modelling/hashed_context_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "modelling/bits.h"
-#include "modelling/hashed_context_map.h"
 
 namespace lomix {
 namespace {
@@ -113,9 +114,10 @@ TEST(HashedContextMap, NewContextGivesNoHistoryAndCreatesNoSlotsForItsLaterBits)
 
 TEST(HashedContextMap, ContextSeenOnceIsPrefilledWithTheByteThatFollowed) {
   // Order-1 contexts: after "ab", the context 'a' has been followed once by 'b'.
-  MapDriver d(1, ChecksumMode::Indexed, [](int c1) { return std::vector<std::uint32_t>{static_cast<std::uint32_t>(c1)}; });
+  MapDriver d(1, ChecksumMode::Indexed,
+              [](int c1) { return std::vector<std::uint32_t>{static_cast<std::uint32_t>(c1)}; });
   d.codeText("ab");
-  d.codeText("a");  // the mix after the last bit looks up context 'a' and fills
+  d.codeText("a");    // the mix after the last bit looks up context 'a' and fills
   const int x = 'b';  // 0110 0010
   const std::uint32_t g1 = d.map.lookup(0, (x + 256) >> 6);
   const std::uint32_t g2 = d.map.lookup(0, (x + 256) >> 3);
@@ -193,7 +195,7 @@ TEST(HashedContextMap, ReplacementTakesTheLowestPriorityOutsideTheTwoRecent) {
     bucket[2 * j] = 0xEE;  // no checksum matches
     bucket[2 * j + 1] = 0xEE;
   }
-  bucket[14] = 0x60;  // slots 0 and 6 were used last
+  bucket[14] = 0x60;                                 // slots 0 and 6 were used last
   EXPECT_EQ(map.lookup(0, 1), b * 64 + 15 + 7 * 3);  // 3 beats the later 3 and the recent 0, 1
   EXPECT_EQ(bucket[14], 0xF3);
   for (int j = 0; j < 7; ++j) EXPECT_EQ(bucket[15 + 7 * 3 + j], 0) << "cleared";
@@ -220,9 +222,10 @@ TEST(HashedContextMap, InputsPerContextAndIndexedChecksums) {
       std::uint16_t chk;
       std::memcpy(&chk, &d.t()[bucket * 64 + 2 * j], 2);
       const std::uint32_t h = d.map.contextHash(i);
-      const std::uint16_t expected = c.mode == ChecksumMode::Indexed
-                                         ? static_cast<std::uint16_t>((((h >> 16) >> 3) << 3) + static_cast<std::uint32_t>(i))
-                                         : static_cast<std::uint16_t>(h >> 16);
+      const std::uint16_t expected =
+          c.mode == ChecksumMode::Indexed
+              ? static_cast<std::uint16_t>((((h >> 16) >> 3) << 3) + static_cast<std::uint32_t>(i))
+              : static_cast<std::uint16_t>(h >> 16);
       EXPECT_EQ(chk, expected) << i;
     }
   }

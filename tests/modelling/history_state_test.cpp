@@ -1,7 +1,7 @@
 // Bit-history states, the damping of advanceState and HistoryMap.
-#include <gtest/gtest.h>
-
 #include "modelling/history_state.h"
+
+#include <gtest/gtest.h>
 
 namespace lomix {
 namespace {
@@ -13,9 +13,9 @@ int drawsMade(const LaggedRandom& before, const LaggedRandom& after) {
 TEST(HistoryStateTable, CountsAndTransitionsAtTheEnds) {
   const struct {
     int state, on0, on1, zeros, ones;
-  } rows[] = {{0, 1, 2, 0, 0},       {1, 3, 5, 1, 0},       {2, 4, 6, 0, 1},     {200, 120, 204, 0, 28},
+  } rows[] = {{0, 1, 2, 0, 0},        {1, 3, 5, 1, 0},        {2, 4, 6, 0, 1},        {200, 120, 204, 0, 28},
               {204, 120, 208, 0, 29}, {249, 249, 135, 41, 0}, {252, 140, 252, 0, 41}, {253, 0, 0, 0, 0},
-              {254, 0, 0, 0, 0},     {255, 0, 0, 0, 0}};
+              {254, 0, 0, 0, 0},      {255, 0, 0, 0, 0}};
   for (const auto& r : rows) {
     EXPECT_EQ(HistoryStateTable::next(r.state, 0), r.on0) << r.state;
     EXPECT_EQ(HistoryStateTable::next(r.state, 1), r.on1) << r.state;
@@ -85,7 +85,7 @@ TEST(AdvanceState, RowsPastTheTableHaveNoCountsAndGoToZeroWithoutADraw) {
 TEST(HistoryMap, InitialProbabilities) {
   const struct {
     int state, probability;
-  } cases[] = {{0, 32768}, {1, 504},   {2, 65031},  {4, 32768}, {3, 254},   {16, 21845},
+  } cases[] = {{0, 32768}, {1, 504},     {2, 65031},   {4, 32768},   {3, 254},    {16, 21845},
                {249, 12},  {252, 65523}, {251, 62487}, {253, 32768}, {255, 32768}};
   HistoryMap map;
   for (const auto& c : cases) EXPECT_EQ(map.read(c.state), c.probability) << "state " << c.state;

@@ -1,11 +1,12 @@
 // The mixer kernels (every variant against the scalar reference, including the
 // wrapping and saturating corners) and the two-layer LogitMixer.
+#include "modelling/logit_mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "modelling/logit_mixer.h"
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
@@ -52,14 +53,14 @@ TEST(MixerKernels, TrainWeightsExamples) {
   const struct {
     int x, w, err, expected;
   } cases[] = {
-      {1000, 50, 0, 50},           // err 0: (0 + 1) >> 1 = 0
-      {16384, 0, 28672, 7168},     // 2x saturates to 32767, b = 14335, d = 7168
-      {-16384, 0, 28672, -7168},   // 2x = -32768, b = -14336, d = floor(-14335 / 2)
+      {1000, 50, 0, 50},             // err 0: (0 + 1) >> 1 = 0
+      {16384, 0, 28672, 7168},       // 2x saturates to 32767, b = 14335, d = 7168
+      {-16384, 0, 28672, -7168},     // 2x = -32768, b = -14336, d = floor(-14335 / 2)
       {16384, 32767, 28672, 32767},  // saturates at the top
       {-32768, -32768, 28672, -32768},
-      {100, 0, 65536 + 1000, 2},   // err kept to 16 bits: 1000; b = 3, d = 2
+      {100, 0, 65536 + 1000, 2},  // err kept to 16 bits: 1000; b = 3, d = 2
       {3, 7, 1, 7},
-      {-3, 7, -28665, 8},         // b = 171990 >> 16 = 2, d = 1
+      {-3, 7, -28665, 8},  // b = 171990 >> 16 = 2, d = 1
   };
   for (const MixerKernels* k : variants()) {
     for (const auto& c : cases) {

@@ -1,13 +1,14 @@
 // The exact integer tables and the random sequence: every value is archive
 // format, so the examples are pinned and the table-building rules checked
 // over their whole range.
+#include "modelling/numeric_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "modelling/bits.h"
 #include "modelling/lagged_random.h"
-#include "modelling/numeric_tables.h"
 
 namespace lomix {
 namespace {
@@ -18,9 +19,8 @@ struct Pair {
 };
 
 TEST(NumericTables, LogisticValues) {
-  const Pair cases[] = {{0, 2047},    {2047, 4094}, {-2047, 1},   {2048, 4095}, {100000, 4095},
-                        {-2048, 0},   {-99999, 0},  {128, 2549},  {-128, 1546}, {64, 2298},
-                        {-1, 2043},   {1, 2051},    {1920, 4093}, {-1920, 2}};
+  const Pair cases[] = {{0, 2047},   {2047, 4094}, {-2047, 1}, {2048, 4095}, {100000, 4095}, {-2048, 0},   {-99999, 0},
+                        {128, 2549}, {-128, 1546}, {64, 2298}, {-1, 2043},   {1, 2051},      {1920, 4093}, {-1920, 2}};
   for (const Pair& c : cases) EXPECT_EQ(logistic(c.in), c.out) << "x = " << c.in;
 }
 
@@ -40,7 +40,7 @@ TEST(NumericTables, LogitIsTheSmallestPreimageOfLogistic) {
 }
 
 TEST(NumericTables, Log16Values) {
-  const Pair cases[] = {{0, 0},     {1, 0},     {2, 16},    {3, 25},    {4, 32},    {100, 106},
+  const Pair cases[] = {{0, 0},     {1, 0},     {2, 16},     {3, 25},     {4, 32},     {100, 106},
                         {255, 127}, {256, 128}, {2047, 175}, {4096, 192}, {65535, 255}};
   for (const Pair& c : cases) EXPECT_EQ(log16(c.in), c.out) << "n = " << c.in;
 }
@@ -76,11 +76,18 @@ TEST(LaggedRandom, IndependentInstancesGiveTheSameSequence) {
 TEST(Bits, ShiftsAndTruncation) {
   const struct {
     int x, k, floor;
-  } shifts[] = {{-1, 1, -1}, {-2, 1, -1}, {-3, 1, -2}, {-2048, 7, -16}, {-2047, 7, -16},
-                {-129, 7, -2}, {5, 1, 2},  {-2147483647 - 1, 31, -1}, {-2147483647 - 1, 8, -8388608}};
+  } shifts[] = {{-1, 1, -1},
+                {-2, 1, -1},
+                {-3, 1, -2},
+                {-2048, 7, -16},
+                {-2047, 7, -16},
+                {-129, 7, -2},
+                {5, 1, 2},
+                {-2147483647 - 1, 31, -1},
+                {-2147483647 - 1, 8, -8388608}};
   for (const auto& c : shifts) EXPECT_EQ(shiftRightArithmetic(c.x, c.k), c.floor) << c.x << " >> " << c.k;
-  const Pair truncations[] = {{32767, 32767}, {32768, -32768}, {65535, -1}, {65536, 0}, {-32769, 32767},
-                              {-1, -1},       {98304, -32768}};
+  const Pair truncations[] = {{32767, 32767},  {32768, -32768}, {65535, -1},    {65536, 0},
+                              {-32769, 32767}, {-1, -1},        {98304, -32768}};
   for (const Pair& c : truncations) EXPECT_EQ(toInt16(c.in), c.out) << c.in;
   EXPECT_EQ(toInt32(0x80000000u), -2147483647 - 1);
   EXPECT_EQ(toInt32(0xFFFFFFFFu), -1);

@@ -1,8 +1,9 @@
 // SseMap: interpolation between two control points and their training.
+#include "modelling/sse_map.h"
+
 #include <gtest/gtest.h>
 
 #include "modelling/numeric_tables.h"
-#include "modelling/sse_map.h"
 
 namespace lomix {
 namespace {
@@ -27,9 +28,9 @@ TEST(SseMap, ReadPicksTwoEntriesAndWeights) {
   const struct {
     int s, context, index, expected;
   } cases[] = {
-      {-2047, 0, 0, (0 * 127 + 32 * 1) >> 11},  // entries 0 and 1, w = 1
-      {0, 0, 16, 2047},                                            // entry 16 alone
-      {2047, 0, 31, (4093 * 16 * 1 + 65520 * 127) >> 11},  // entries 31 and 32, w = 127
+      {-2047, 0, 0, (0 * 127 + 32 * 1) >> 11},                        // entries 0 and 1, w = 1
+      {0, 0, 16, 2047},                                               // entry 16 alone
+      {2047, 0, 31, (4093 * 16 * 1 + 65520 * 127) >> 11},             // entries 31 and 32, w = 127
       {1, 2, 2 * 33 + 16, (32752 * 127 + logistic(128) * 16) >> 11},  // logit(2048) = 1: w = 1
       {-1, 3, 3 * 33 + 15, (logistic(-128) * 16 * 1 + 32752 * 127) >> 11},
   };

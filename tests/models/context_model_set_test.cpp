@@ -1,10 +1,11 @@
 // ContextModelSet: order hashes with the sentence-end zero byte, the inputs it
 // collects per bit at levels 1-3, and the six selectors' blocks.
+#include "models/context_model_set.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "models/context_model_set.h"
 #include "support/test_support.h"
 
 namespace lomix {
@@ -114,7 +115,8 @@ TEST(ContextModelSet, CountedTablesPerLevel) {
     d.codeBit(0);
     const std::int64_t mixer = 912 + 9519120 + 24 + 24 + 32 + 32 + 4 + 4;
     const std::int64_t orderMap = (std::int64_t{1} << (21 + level)) + 64 + 4 * 4 * 7;
-    const std::int64_t runTables = 2 * ((std::int64_t{4} << (12 + level)) + 64) + (std::int64_t{4} << (13 + level)) + 64;
+    const std::int64_t runTables =
+        2 * ((std::int64_t{4} << (12 + level)) + 64) + (std::int64_t{4} << (13 + level)) + 64;
     const std::int64_t matchTable = std::int64_t{1} << (18 + level);
     EXPECT_EQ(d.run.meter.total(), history + mixer + orderMap + runTables + matchTable) << level;
   }

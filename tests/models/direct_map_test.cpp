@@ -1,10 +1,11 @@
 // Direct maps: block selection by context, the rounding that bounds the
 // entries, and which entry is trained and read in each call.
+#include "models/direct_map.h"
+
 #include <gtest/gtest.h>
 
 #include "modelling/model_context.h"
 #include "modelling/numeric_tables.h"
-#include "models/direct_map.h"
 #include "text_model_feeder.h"
 
 namespace lomix {
@@ -37,8 +38,8 @@ TEST_P(DirectMapBaseTest, UsesOnlyTheContextBitsThatFit) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DirectMapBaseTest,
                          ::testing::Values(BaseCase{65536, 0x1FF, 0xFF00}, BaseCase{65536, 0x12345, 0x4500},
                                            BaseCase{4096, 0x13, 0x300}, BaseCase{16384, 63, 63 * 256},
-                                           BaseCase{16384, 64, 0}, BaseCase{2048, 3, 0x300},
-                                           BaseCase{2048, 11, 0x300}, BaseCase{2048, 8, 0}));
+                                           BaseCase{16384, 64, 0}, BaseCase{2048, 3, 0x300}, BaseCase{2048, 11, 0x300},
+                                           BaseCase{2048, 8, 0}));
 
 struct BoundCase {
   int bit;
@@ -78,7 +79,7 @@ TEST(DirectMap, TrainsThePreviousEntryAndReadsInTheNewBlock) {
   EXPECT_EQ(map.entry(0), 32768 + ((65536 - 32768 + 256) >> 9));
   EXPECT_EQ(map.current(), 261u);
   EXPECT_EQ(f.mixer.input(0), 0);  // logit(2048) / 4
-  map.setContext(2);  // a new byte: the next call trains 261, reads 512 + 1
+  map.setContext(2);               // a new byte: the next call trains 261, reads 512 + 1
   f.mixer.update(0);
   map.mix(f.mixer, 0, 1);
   EXPECT_EQ(map.entry(261), 32768 + shiftRightArithmetic(-32768 + 256, 9));
@@ -101,17 +102,16 @@ TEST_P(SparseDirectContextTest, BlockChosenAtTheByteStart) {
   EXPECT_EQ(feeder.sparse().directMap(GetParam().map).base(), GetParam().base);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contexts, SparseDirectContextTest,
-    ::testing::Values(
-        // The column after a space counts modulo 8: 4 and 12 share a block.
-        SparseCase{"\nab ", 8, 4 * 256}, SparseCase{"\nabcdefghij ", 8, 4 * 256}, SparseCase{"\nabc ", 8, 5 * 256},
-        SparseCase{"\nab", 8, 0},
-        // Words since the sentence end, when the last byte is of class 1.
-        SparseCase{"one two \x85", 7, 2 * 256}, SparseCase{"one two x", 7, 0},
-        SparseCase{"one. two \xcf", 7, 1 * 256},
-        SparseCase{"xyz", 0, 'z' * 256u}, SparseCase{"xyz", 1, 'y' * 256u}, SparseCase{"xyz", 3, 0},
-        SparseCase{"ab?", 1, '.' * 256u}, SparseCase{"ab.", 2, 'a' * 256u}));
+INSTANTIATE_TEST_SUITE_P(Contexts, SparseDirectContextTest,
+                         ::testing::Values(
+                             // The column after a space counts modulo 8: 4 and 12 share a block.
+                             SparseCase{"\nab ", 8, 4 * 256}, SparseCase{"\nabcdefghij ", 8, 4 * 256},
+                             SparseCase{"\nabc ", 8, 5 * 256}, SparseCase{"\nab", 8, 0},
+                             // Words since the sentence end, when the last byte is of class 1.
+                             SparseCase{"one two \x85", 7, 2 * 256}, SparseCase{"one two x", 7, 0},
+                             SparseCase{"one. two \xcf", 7, 1 * 256}, SparseCase{"xyz", 0, 'z' * 256u},
+                             SparseCase{"xyz", 1, 'y' * 256u}, SparseCase{"xyz", 3, 0},
+                             SparseCase{"ab?", 1, '.' * 256u}, SparseCase{"ab.", 2, 'a' * 256u}));
 
 }  // namespace
 }  // namespace lomix

@@ -1,11 +1,12 @@
 // MatchPredictor: finding matches through the hash of the last bytes, the
 // backward count (wrapping below position 0), and its two inputs.
+#include "models/match_predictor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "models/match_predictor.h"
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
@@ -50,9 +51,7 @@ TEST(MatchPredictor, FirstMatchLengthCountsBackThroughTheWrappedHistory) {
   // at the 7th byte of a run, pointing at position 6. Counting back, positions
   // below 0 wrap to the end of the (zero-filled) history: a run of 'a' stops
   // at 6 bytes, a run of zero bytes keeps matching up to 2047.
-  const struct {
-    int byte, length;
-  } cases[] = {{'a', 6}, {0, 2047}};
+  const struct { int byte, length; } cases[] = {{'a', 6}, {0, 2047}};
   for (const auto& c : cases) {
     MatchDriver d;
     for (int i = 0; i < 6; ++i) d.codeByte(c.byte);

@@ -68,7 +68,8 @@ TEST_P(ModelVectorDecodeTest, DecodesTheVector) {
   EXPECT_EQ(first, in.size()) << "first differing decoded byte";
 }
 
-const char* const kVectorNames[] = {"empty", "hello", "gpl", "book1-100k", "wiki-60k", "random-30k", "runs", "busybox-40k"};
+const char* const kVectorNames[] = {"empty",    "hello",      "gpl",  "book1-100k",
+                                    "wiki-60k", "random-30k", "runs", "busybox-40k"};
 
 std::vector<VectorCase> vectorCases(std::initializer_list<int> levels) {
   std::vector<VectorCase> cases;
@@ -143,7 +144,10 @@ const RoundTripCase kRoundTrips[] = {
     {"latin1", [] { return stream({slice("more/swanns-way-en-latin1.txt", 100000, 10000)}); }, false},
     {"code", [] { return stream({slice("code/glibc-2.36-malloc-stdio-libio-string.c", 500000, 10000)}); }, false},
     {"log_and_binary",
-     [] { return stream({slice("data/apache_logs.log", 0, 8000), slice("bin/busybox", 200000, 10000)}); }, true},
+     [] {
+       return stream({slice("data/apache_logs.log", 0, 8000), slice("bin/busybox", 200000, 10000)});
+     },
+     true},
     {"image", [] { return stream({slice("classic/calgary/pic", 100000, 10000)}); }, false},
     {"shaped_text", [] { return stream({shapedText()}); }, true},
 };
@@ -152,7 +156,9 @@ struct RoundTripParam {
   int caseIndex;
   int level;
 };
-void PrintTo(const RoundTripParam& p, std::ostream* os) { *os << kRoundTrips[p.caseIndex].label << " level " << p.level; }
+void PrintTo(const RoundTripParam& p, std::ostream* os) {
+  *os << kRoundTrips[p.caseIndex].label << " level " << p.level;
+}
 
 class TextLevelRoundTripTest : public ::testing::TestWithParam<RoundTripParam> {};
 
@@ -245,8 +251,8 @@ TEST(TextModelGain, Level4ClearlyBeatsLevel3OnEnglish) {
   const Bytes in = stream({slice("classic/calgary/book1", 200000, 30000)});
   const std::size_t level3 = encodeStream(in.data(), in.size(), 3).size();
   const std::size_t level4 = encodeStream(in.data(), in.size(), 4).size();
-  std::printf("book1 slice of %zu bytes: level 3 %zu, level 4 %zu bytes (%.1f%% smaller)\n", in.size(), level3,
-              level4, 100.0 * (1.0 - static_cast<double>(level4) / static_cast<double>(level3)));
+  std::printf("book1 slice of %zu bytes: level 3 %zu, level 4 %zu bytes (%.1f%% smaller)\n", in.size(), level3, level4,
+              100.0 * (1.0 - static_cast<double>(level4) / static_cast<double>(level3)));
   EXPECT_LT(static_cast<double>(level4), 0.95 * static_cast<double>(level3));
 }
 

@@ -1,11 +1,11 @@
 // RunTable: move-to-front buckets of 7 records, replacement, and the spare
 // records past the end of the table.
+#include "models/run_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "models/run_table.h"
 
 namespace lomix {
 namespace {
@@ -43,9 +43,7 @@ TEST(RunTable, NextCountsRepeatsAndRestarts) {
   MemoryMeter meter;
   RunTable t;
   t.create(meter, 1024);
-  const struct {
-    int byte, count;
-  } steps[] = {{'a', 1}, {'a', 2}, {'a', 3}, {'b', 1}, {'b', 2}};
+  const struct { int byte, count; } steps[] = {{'a', 1}, {'a', 2}, {'a', 3}, {'b', 1}, {'b', 2}};
   for (const auto& s : steps) {
     const std::uint32_t before = t.current();
     t.next(s.byte, 0);  // the same hash: the same record stays current

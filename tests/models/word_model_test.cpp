@@ -50,15 +50,16 @@ TEST_P(WordByteTest, LetterHistoryMarksWordBytes) {
   EXPECT_EQ(feeder.word().letterHistory() & 1u, GetParam().lastIsWordByte ? 1u : 0u) << GetParam().input;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, WordByteTest,
-                         ::testing::Values(WordByteCase{"x\x85", true}, WordByteCase{"\x0c\x85", false},
-                                           WordByteCase{"\x0c\xff", false}, WordByteCase{"\x0c" "a", true},
-                                           WordByteCase{"\x0b\xc3", true}, WordByteCase{"a\x80", true},
-                                           WordByteCase{"a\x7f", false}, WordByteCase{"aZ", true},
-                                           WordByteCase{"aA", true}, WordByteCase{"a@", false},
-                                           WordByteCase{"a[", false}, WordByteCase{"a`", false},
-                                           WordByteCase{"a{", false}, WordByteCase{"a0", false},
-                                           WordByteCase{"a ", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, WordByteTest,
+    ::testing::Values(WordByteCase{"x\x85", true}, WordByteCase{"\x0c\x85", false}, WordByteCase{"\x0c\xff", false},
+                      WordByteCase{"\x0c"
+                                   "a",
+                                   true},
+                      WordByteCase{"\x0b\xc3", true}, WordByteCase{"a\x80", true}, WordByteCase{"a\x7f", false},
+                      WordByteCase{"aZ", true}, WordByteCase{"aA", true}, WordByteCase{"a@", false},
+                      WordByteCase{"a[", false}, WordByteCase{"a`", false}, WordByteCase{"a{", false},
+                      WordByteCase{"a0", false}, WordByteCase{"a ", false}));
 
 struct SentenceCase {
   std::string input;
@@ -79,15 +80,14 @@ TEST_P(SentenceTest, CountsWordsAndMakesSentenceEndsAWord) {
 }
 
 // 11 * hash("two") = 194580005, 11 * hash("one") = 593115927.
-INSTANTIATE_TEST_SUITE_P(
-    Ends, SentenceTest,
-    ::testing::Values(SentenceCase{"one two ", 2, 194580005u, 194580005u + ' '},
-                      SentenceCase{"one two?", 0, 46, 194580005u + '?'},
-                      SentenceCase{"one two.", 0, 46, 194580005u + '.'},
-                      // Not after a word: no word ends, no hash changes.
-                      SentenceCase{"one ?", 1, 593115927u, 593115927u + '?'},
-                      // After a sentence end the count starts again.
-                      SentenceCase{"one two. x ", 1, 11u * 'x', 11u * 'x' + ' '}));
+INSTANTIATE_TEST_SUITE_P(Ends, SentenceTest,
+                         ::testing::Values(SentenceCase{"one two ", 2, 194580005u, 194580005u + ' '},
+                                           SentenceCase{"one two?", 0, 46, 194580005u + '?'},
+                                           SentenceCase{"one two.", 0, 46, 194580005u + '.'},
+                                           // Not after a word: no word ends, no hash changes.
+                                           SentenceCase{"one ?", 1, 593115927u, 593115927u + '?'},
+                                           // After a sentence end the count starts again.
+                                           SentenceCase{"one two. x ", 1, 11u * 'x', 11u * 'x' + ' '}));
 
 TEST(WordModelSentence, WordHashesShiftOnSentenceEnd) {
   TextModelFeeder feeder;
@@ -126,7 +126,8 @@ TEST_P(CountTest, CountsOnesOfTheLast32Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CountTest,
-                         ::testing::Values(CountCase{std::string(32, ' '), 32, 0}, CountCase{std::string(40, ' '), 32, 0},
+                         ::testing::Values(CountCase{std::string(32, ' '), 32, 0},
+                                           CountCase{std::string(40, ' '), 32, 0},
                                            CountCase{std::string(40, ' ') + std::string(10, 'q'), 22, 10},
                                            CountCase{std::string(40, 'q') + std::string(40, '\n'), 32, 0},
                                            CountCase{std::string(40, '\n') + std::string(40, 'Q'), 0, 32},
@@ -156,16 +157,15 @@ TEST_P(ColumnTest, ColumnAndByteAbove) {
   EXPECT_EQ(feeder.word().contextValue(15), c1 == ' ' ? column : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ColumnTest,
-    ::testing::Values(
-        // Before any newline the line starts at -2 and the line above at -3.
-        ColumnCase{"abc", 5, 'c'}, ColumnCase{"ab\n", 1, 'Q'},
-        ColumnCase{"abcd\nefgh\nxy", 3, 'g'}, ColumnCase{"ab\ncdefgh\nij\n", 1, 'i'},
-        ColumnCase{"\n" + std::string(28, 'x') + "y", 30, 'x'},
-        ColumnCase{"\n" + std::string(40, 'x'), 31, 'x'},
-        ColumnCase{"\n" + std::string(40, 'x') + " ", 31, 'x'},
-        ColumnCase{"0123456789012345678901234567890123456789\n" + std::string(40, ' '), 31, '9'}));
+INSTANTIATE_TEST_SUITE_P(Lines, ColumnTest,
+                         ::testing::Values(
+                             // Before any newline the line starts at -2 and the line above at -3.
+                             ColumnCase{"abc", 5, 'c'}, ColumnCase{"ab\n", 1, 'Q'},
+                             ColumnCase{"abcd\nefgh\nxy", 3, 'g'}, ColumnCase{"ab\ncdefgh\nij\n", 1, 'i'},
+                             ColumnCase{"\n" + std::string(28, 'x') + "y", 30, 'x'},
+                             ColumnCase{"\n" + std::string(40, 'x'), 31, 'x'},
+                             ColumnCase{"\n" + std::string(40, 'x') + " ", 31, 'x'},
+                             ColumnCase{"0123456789012345678901234567890123456789\n" + std::string(40, ' '), 31, '9'}));
 
 TEST(WordModelFollowers, RemembersWhatFollowedTheLastByteAndPair) {
   TextModelFeeder feeder;
@@ -174,9 +174,9 @@ TEST(WordModelFollowers, RemembersWhatFollowedTheLastByteAndPair) {
   EXPECT_EQ(word.followerBytes('a'), 0x6262u);  // "ab", then "ab" again
   EXPECT_EQ(word.followerBytes('b'), 0x63u);
   EXPECT_EQ(word.pairFollowers(0x6162), 0x63u);
-  EXPECT_EQ(word.contextValue(28), 0x6362u);      // what followed 'b', then 'b'
+  EXPECT_EQ(word.contextValue(28), 0x6362u);  // what followed 'b', then 'b'
   EXPECT_EQ(word.contextValue(30), 0x6362u);
-  EXPECT_EQ(word.contextValue(32), 0x636162u);    // what followed "ab", then "ab"
+  EXPECT_EQ(word.contextValue(32), 0x636162u);  // what followed "ab", then "ab"
   EXPECT_EQ(word.contextValue(31), 0x636162u);
 }
 

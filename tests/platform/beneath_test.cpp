@@ -14,9 +14,9 @@ namespace lomix::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::ScopedWorkingDirectory;
 using test::TempDir;
-using test::readFile;
 using test::writeFile;
 
 TEST(StoredNameCheck, RefusesAbsoluteAndParentComponents) {
@@ -96,8 +96,8 @@ TEST_F(BeneathTest, DoesNotFollowSymbolicLinks) {
 
   const struct {
     const char* name;
-  } cases[] = {{"linkdir/target"}, {"linkdir/new"}, {"linkfile"}, {"dangling"}, {"real/inner/new"},
-               {"linkdir/deeper/new"}};
+  } cases[] = {{"linkdir/target"}, {"linkdir/new"},    {"linkfile"},
+               {"dangling"},       {"real/inner/new"}, {"linkdir/deeper/new"}};
   for (const auto& c : cases) {
     EXPECT_EQ(BeneathFile::openExisting(c.name).status(), BeneathStatus::SymbolicLink) << c.name;
     EXPECT_EQ(BeneathFile::create(c.name).status(), BeneathStatus::SymbolicLink) << c.name;

@@ -71,7 +71,10 @@ TEST(RegularFile, RefusesALinkAsTheLastComponentOnlyWhenAsked) {
 TEST(RegularFile, SizeBeyond32Bits) {
   TempDir dir;
   const std::string name = dir.file("sparse");
-  { std::FILE* f = std::fopen(name.c_str(), "wb"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    std::fclose(f);
+  }
   ASSERT_EQ(::truncate(name.c_str(), 5LL << 30), 0);  // sparse: no disk space used
   RegularFile f = openRegularFile(name);
   ASSERT_EQ(f.status, RegularFileStatus::Opened);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "archive/archive_container.h"
-#include "cli/archive_run.h"
 #include "archive/line_reader.h"
+#include "cli/archive_run.h"
 #include "support/test_support.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
@@ -51,8 +51,7 @@ std::vector<std::uint8_t> createArchive(Sandbox& sandbox, const std::vector<Exis
   return archive;
 }
 
-long wrtStreamLength(Sandbox& sandbox, const std::string& text, const std::string& dictionary,
-                     std::uint32_t options) {
+long wrtStreamLength(Sandbox& sandbox, const std::string& text, const std::string& dictionary, std::uint32_t options) {
   const std::string work = sandbox.newWorkDirectory();
   test::writeFile(work + "/temp_VELD_dictz.dic", dictionary);
   test::writeFile(work + "/text", text);
@@ -114,16 +113,15 @@ std::vector<StreamEntry> levelZeroEntries(const std::vector<std::uint8_t>& archi
   for (const std::size_t start : listLineStarts(archive)) {
     std::size_t end = start;
     while (archive.at(end) != '\r') ++end;
-    const ListEntry line =
-        parseListLine(std::string(archive.begin() + static_cast<std::ptrdiff_t>(start),
-                                  archive.begin() + static_cast<std::ptrdiff_t>(end)));
+    const ListEntry line = parseListLine(std::string(archive.begin() + static_cast<std::ptrdiff_t>(start),
+                                                     archive.begin() + static_cast<std::ptrdiff_t>(end)));
     StreamEntry entry;
     entry.name = line.name;
     entry.listedSize = line.size;
     entry.kindOffset = at;
     entry.kind = archive.at(at);
-    entry.length = entry.kind == 3 || entry.kind == 4 ? bigEndianAt(archive, at + 1)
-                                                      : static_cast<std::size_t>(line.size);
+    entry.length =
+        entry.kind == 3 || entry.kind == 4 ? bigEndianAt(archive, at + 1) : static_cast<std::size_t>(line.size);
     at += 1 + entry.length;
     entries.push_back(entry);
   }

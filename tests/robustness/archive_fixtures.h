@@ -24,7 +24,7 @@ struct StreamEntry {
   int listedSize = 0;
   std::size_t kindOffset = 0;  // offset of the kind byte in the archive
   int kind = 0;
-  std::size_t length = 0;      // bytes after the kind byte (the WRT data for kinds 3 and 4)
+  std::size_t length = 0;  // bytes after the kind byte (the WRT data for kinds 3 and 4)
 };
 
 // Offset of the first stream byte (just after the byte 26).
@@ -40,8 +40,7 @@ std::vector<StreamEntry> levelZeroEntries(const std::vector<std::uint8_t>& archi
 // Length of the WRT stream of `text` encoded with `options` and the
 // dictionary file `dictionary` (as the main dictionary, suffix "z"), the text
 // test bypassed.
-long wrtStreamLength(Sandbox& sandbox, const std::string& text, const std::string& dictionary,
-                     std::uint32_t options);
+long wrtStreamLength(Sandbox& sandbox, const std::string& text, const std::string& dictionary, std::uint32_t options);
 
 // Reads / writes the 4-byte big-endian value at `offset`.
 std::uint32_t bigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t offset);

@@ -67,8 +67,8 @@ class Choices {
 // A level-0 archive, split into the parts the mutations aim at.
 struct Layout {
   std::vector<std::uint8_t> archive;
-  std::size_t stream = 0;                // first stream byte
-  std::vector<std::size_t> lines;        // list line starts
+  std::size_t stream = 0;          // first stream byte
+  std::vector<std::size_t> lines;  // list line starts
   std::vector<StreamEntry> entries;
 };
 
@@ -98,12 +98,14 @@ std::vector<Mutant> levelZeroMutants(const Layout& layout, const std::string& ro
 
   // List lines: sizes, separators, names, order.
   const char* const sizes[] = {"0", "1", "4999", "2147483647", "-1", "99999999999", "+12", " 7", "x"};
-  const std::string names[] = {"../escaped", root + "/escaped", "a/../../escaped", "temp_VELD_dict1.dic", "",
-                               "dir/", "new/dir/file", ".", "x\x01y"};
+  const std::string names[] = {
+      "../escaped", root + "/escaped", "a/../../escaped", "temp_VELD_dict1.dic", "", "dir/", "new/dir/file",
+      ".",          "x\x01y"};
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     const std::string line = lineText(a, layout.lines[i]);
     const std::size_t tab = line.find('\t');
-    for (const char* size : sizes) add("line " + std::to_string(i) + " size " + size, withLine(layout, i, size + line.substr(tab)));
+    for (const char* size : sizes)
+      add("line " + std::to_string(i) + " size " + size, withLine(layout, i, size + line.substr(tab)));
     for (const std::string& name : names)
       add("line " + std::to_string(i) + " name " + name, withLine(layout, i, line.substr(0, tab + 1) + name + "\r"));
     add("line " + std::to_string(i) + " without TAB", withLine(layout, i, line.substr(0, tab) + line.substr(tab + 1)));
@@ -164,11 +166,12 @@ std::vector<Mutant> levelZeroMutants(const Layout& layout, const std::string& ro
       std::uint8_t value;
       const char* what;
     } fields[] = {
-        {4, 0x00, "options none"}, {4, 0xFF, "options all"}, {5, 0xFF, "options 2 all"},
-        {6, 6, "charset 6"}, {6, 255, "charset 255"}, {6, 5, "charset 5"},
+        {4, 0x00, "options none"},       {4, 0xFF, "options all"},
+        {5, 0xFF, "options 2 all"},      {6, 6, "charset 6"},
+        {6, 255, "charset 255"},         {6, 5, "charset 5"},
         {7, 1, "short suffix length 1"}, {7, 255, "short suffix length 255"},
-        {8, 0, "no main suffix"}, {8, 200, "main suffix length 200"}, {9, '/', "main suffix /"},
-        {9, '2', "main suffix 2"},
+        {8, 0, "no main suffix"},        {8, 200, "main suffix length 200"},
+        {9, '/', "main suffix /"},       {9, '2', "main suffix 2"},
     };
     for (const auto& f : fields) {
       std::vector<std::uint8_t> m = a;
@@ -195,7 +198,8 @@ std::vector<Mutant> levelZeroMutants(const Layout& layout, const std::string& ro
   // Fewer copies than aimed at damage: an even spread of them.
   if (static_cast<int>(mutants.size()) > count) {
     std::vector<Mutant> spread;
-    for (int i = 0; i < count; ++i) spread.push_back(mutants[mutants.size() * static_cast<std::size_t>(i) / static_cast<std::size_t>(count)]);
+    for (int i = 0; i < count; ++i)
+      spread.push_back(mutants[mutants.size() * static_cast<std::size_t>(i) / static_cast<std::size_t>(count)]);
     return spread;
   }
 
@@ -266,8 +270,10 @@ TEST_P(DamageTest, DamagedCopiesFailCleanly) {
   const struct {
     const char* path;
     std::size_t bytes;
-  } sources[] = {{"classic/calgary/paper1", 1000}, {"classic/canterbury/fields.c", 600},
-                 {"bin/msvcrt.dll", 300}, {"bin/busybox", 200}};
+  } sources[] = {{"classic/calgary/paper1", 1000},
+                 {"classic/canterbury/fields.c", 600},
+                 {"bin/msvcrt.dll", 300},
+                 {"bin/busybox", 200}};
   for (const auto& source : sources) small.push_back(corpusFiles({source.path}, source.bytes)[0]);
 
   Layout layout;
@@ -317,8 +323,8 @@ TEST_P(DamageTest, DamagedCopiesFailCleanly) {
     }
   }
   std::cout << "[ damage   ] level " << c.level << ": " << mutants.size() << " copies, " << restored
-            << " ended with 0, " << failed << " with 1, " << skipped << " skipped (level above "
-            << kMaxLevel << " or huge sizes)\n";
+            << " ended with 0, " << failed << " with 1, " << skipped << " skipped (level above " << kMaxLevel
+            << " or huge sizes)\n";
   EXPECT_GT(restored, 0);
   EXPECT_GT(failed, 0);
   EXPECT_LT(skipped, static_cast<int>(mutants.size()) / 10);

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 // A WRT stream with the dictionary fields of charset 0, no short dictionary
 // and the main suffix `suffix`, around `body`.
 std::vector<std::uint8_t> wrtStream(const std::string& suffix, const std::string& body) {
-  const std::string bytes = std::string("\0\0\0\0\x5B\x20\0\0", 8) + static_cast<char>(suffix.size()) + suffix +
-                            body + std::string(4, '\0');
+  const std::string bytes =
+      std::string("\0\0\0\0\x5B\x20\0\0", 8) + static_cast<char>(suffix.size()) + suffix + body + std::string(4, '\0');
   std::vector<std::uint8_t> stream(bytes.begin(), bytes.end());
   const std::size_t n = stream.size();
   for (int i = 0; i < 4; ++i) stream[i] = static_cast<std::uint8_t>(n >> (24 - 8 * i));
@@ -47,14 +47,14 @@ TEST(DictionaryNames, StreamsNameOnlyRegularFilesOfTheDictionaryDirectory) {
     const char* name;
     std::string directory;  // made by the archive's first file
     std::string suffix;
-    std::string expected;   // in the output
+    std::string expected;  // in the output
     int exitCode;
   } const cases[] = {
       {"the embedded dictionary", "d", "1", "3\tt: extracted  \n", 0},
       // Opening a directory used to report a size of 2^63 - 1 and end the run
       // on the word store's length.
-      {"a directory", "temp_VELD_dictq.dic", "q",
-       "3\tt: Can't open dictionary ./temp_VELD_dictq.dic\nfailed     \n", 1},
+      {"a directory", "temp_VELD_dictq.dic", "q", "3\tt: Can't open dictionary ./temp_VELD_dictq.dic\nfailed     \n",
+       1},
       {"a path through a directory", "temp_VELD_dictd", "d/../../dictionaries/temp_VELD_dict1",
        "3\tt: Can't open dictionary ./temp_VELD_dictd/../../dictionaries/temp_VELD_dict1.dic\nfailed     \n", 1},
   };
@@ -82,8 +82,9 @@ TEST(DictionaryNames, PlantedEntriesAreNotDictionaries) {
   ::chmod(secret.c_str(), 0600);
   const fs::file_time_type secretTime = fs::last_write_time(secret);
   const std::string notOpened = "3\tt: Can't open dictionary ./temp_VELD_dictk.dic\nfailed     \n";
-  const std::string tooLarge = "3\tt: Dictionary ./temp_VELD_dictk.dic is too large (over 67108864 bytes or "
-                               "4194304 lines)\nfailed     \n";
+  const std::string tooLarge =
+      "3\tt: Dictionary ./temp_VELD_dictk.dic is too large (over 67108864 bytes or "
+      "4194304 lines)\nfailed     \n";
   struct Case {
     const char* name;
     const char* planted;  // in the work directory
@@ -130,11 +131,11 @@ TEST(DictionaryNames, ADictionaryExtractedByTheRunIsFound) {
   const std::string dictionary = "1\n\n\n\n\n\n\n\n\n\n\n\n\nabc\nxyz\n";
   const std::vector<std::uint8_t> missing = wrtStream("zz", "abc");
   const std::vector<std::uint8_t> found = wrtStream("q", "\x80");  // the dictionary's first word
-  const std::string text = "lomix -0\r\n3\tm\n" + std::to_string(dictionary.size()) +
-                           "\tTEMP_VELD_DICTQ.DIC\r\n3\tt\r\n";
+  const std::string text =
+      "lomix -0\r\n3\tm\n" + std::to_string(dictionary.size()) + "\tTEMP_VELD_DICTQ.DIC\r\n3\tt\r\n";
   // Kind bytes and data: m (WRT), the dictionary (kind 0), t (WRT).
-  const std::string stream = "\x04" + std::string(missing.begin(), missing.end()) + std::string(1, '\0') +
-                             dictionary + "\x04" + std::string(found.begin(), found.end());
+  const std::string stream = "\x04" + std::string(missing.begin(), missing.end()) + std::string(1, '\0') + dictionary +
+                             "\x04" + std::string(found.begin(), found.end());
   const std::vector<std::uint8_t> archive =
       buildArchive(text, std::vector<std::uint8_t>(stream.begin(), stream.end()), 0);
   const ExtractOutcome outcome = extractArchive(sandbox, archive.data(), archive.size());

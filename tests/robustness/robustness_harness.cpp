@@ -11,15 +11,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "coding/arithmetic_coder.h"
-#include "coding/engine.h"
 #include "archive/archive_container.h"
-#include "cli/archive_run.h"
-#include "platform/file_handle.h"
 #include "archive/dictionary_file.h"
 #include "archive/line_reader.h"
-#include "transform/transform.h"
 #include "archive/transform_selection.h"
+#include "cli/archive_run.h"
+#include "coding/arithmetic_coder.h"
+#include "coding/engine.h"
+#include "platform/file_handle.h"
+#include "transform/transform.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_scan.h"
@@ -52,7 +52,8 @@ std::vector<std::uint8_t> readAll(std::FILE* file) {
   std::vector<std::uint8_t> bytes;
   std::rewind(file);
   std::uint8_t buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   return bytes;
 }
 
@@ -275,8 +276,7 @@ std::vector<std::uint8_t> buildArchive(const std::string& headerAndList, const s
 
 std::vector<std::uint8_t> recodeLevelZeroArchive(const std::vector<std::uint8_t>& levelZero, int level) {
   const std::string header = headerLine('0');
-  if (levelZero.size() < header.size() ||
-      !std::equal(header.begin(), header.end(), levelZero.begin()))
+  if (levelZero.size() < header.size() || !std::equal(header.begin(), header.end(), levelZero.begin()))
     throw std::invalid_argument("not a level-0 archive");
   std::size_t end = header.size();
   while (end < levelZero.size() && levelZero[end] != kEndOfList) ++end;
@@ -409,13 +409,12 @@ namespace {
 
 std::string checkExtraction(const ExtractOutcome& outcome) {
   if (!outcome.ran) return std::string();
-  if (outcome.exitCode != 0 && outcome.exitCode != 1)
-    return "exit code " + std::to_string(outcome.exitCode);
+  if (outcome.exitCode != 0 && outcome.exitCode != 1) return "exit code " + std::to_string(outcome.exitCode);
   if (!outcome.onlyInside) return "something was written outside the work directory";
   if (!outcome.existingKept) return "an existing file was changed";
   if (outcome.bytesWritten > outcome.listedTotal)
-    return "restored " + std::to_string(outcome.bytesWritten) + " bytes of " +
-           std::to_string(outcome.listedTotal) + " listed";
+    return "restored " + std::to_string(outcome.bytesWritten) + " bytes of " + std::to_string(outcome.listedTotal) +
+           " listed";
   return std::string();
 }
 

@@ -105,13 +105,13 @@ struct ExistingFile {
 };
 
 struct ExtractOutcome {
-  bool ran = false;              // false: outside the run bounds, nothing done
-  long long listedTotal = 0;     // the list sizes the walk sees
-  int exitCode = 0;              // of runArchive
-  std::string output;            // its standard output
-  bool onlyInside = true;        // nothing appeared or changed outside the work directory
-  bool existingKept = true;      // every file of `existing` is still there, unchanged
-  long long bytesWritten = 0;    // bytes of the regular files the run added to the work directory
+  bool ran = false;            // false: outside the run bounds, nothing done
+  long long listedTotal = 0;   // the list sizes the walk sees
+  int exitCode = 0;            // of runArchive
+  std::string output;          // its standard output
+  bool onlyInside = true;      // nothing appeared or changed outside the work directory
+  bool existingKept = true;    // every file of `existing` is still there, unchanged
+  long long bytesWritten = 0;  // bytes of the regular files the run added to the work directory
 };
 
 // Writes `data` as an archive file next to a fresh work directory that holds
@@ -133,16 +133,15 @@ struct WrtOutcome {
 // Decodes `data` as the WRT data of one file of `listedSize` bytes, taken
 // from a level-0 stream as extraction takes it, with the sandbox's
 // dictionaries: `listedSize` decodes.
-WrtOutcome decodeWrtStream(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
-                           int listedSize);
+WrtOutcome decodeWrtStream(Sandbox& sandbox, const std::uint8_t* data, std::size_t size, int listedSize);
 
 struct DictionaryOutcome {
-  bool loaded = false;      // loadDictionaries succeeded
-  int words = 0;            // words loaded
-  bool roundTrip = false;   // the sample text went through WRT and came back
-  long streamLength = 0;    // length of the sample's WRT stream (0: not encoded)
+  bool loaded = false;            // loadDictionaries succeeded
+  int words = 0;                  // words loaded
+  bool roundTrip = false;         // the sample text went through WRT and came back
+  long streamLength = 0;          // length of the sample's WRT stream (0: not encoded)
   bool streamWithinBound = true;  // at most maxStreamLength of the sample's size
-  std::string output;       // standard output
+  std::string output;             // standard output
 };
 
 // Loads a dictionary file made of data[1..] in a fresh work directory. The
@@ -157,8 +156,8 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
 
 // An archive of the stream bytes `stream` (kind bytes and file data, as at
 // level 0) with the given header line and list lines, coded at `level`.
-std::vector<std::uint8_t> buildArchive(const std::string& headerAndList,
-                                       const std::vector<std::uint8_t>& stream, int level);
+std::vector<std::uint8_t> buildArchive(const std::string& headerAndList, const std::vector<std::uint8_t>& stream,
+                                       int level);
 
 // The same archive at another level: the text part of a level-0 archive
 // with its level digit replaced, and its stream coded at `level`.

@@ -30,7 +30,7 @@ TEST(StreamLength, PlausibleOnlyWithinWhatTheListedSizeNeeds) {
       {0x7FFFFFFFu, INT_MAX, true},
       {0x80000000u, INT_MAX, false},
       {0xFFFFFFFFu, INT_MAX, false},
-      {0x7FFFFFFFu, -1, true},   // no listed size: only the format's own limits
+      {0x7FFFFFFFu, -1, true},  // no listed size: only the format's own limits
       {3, -1, false},
   };
   for (const Case& c : cases) {
@@ -172,10 +172,8 @@ TEST(StreamLength, EncoderStaysWithinTheBound) {
     std::string unit;
     double perByte;  // at least this many stream bytes per text byte
   } const cases[] = {
-      {"capital and period", "A.", 3.4},
-      {"letters between punctuation", ".(a", 2.9},
-      {"capitals then lower case", "ABc", 2.3},
-      {"reserved bytes", "\x0c@\x07", 1.9},
+      {"capital and period", "A.", 3.4},        {"letters between punctuation", ".(a", 2.9},
+      {"capitals then lower case", "ABc", 2.3}, {"reserved bytes", "\x0c@\x07", 1.9},
       {"high bytes", "\xC3\xA9\xFF", 1.9},
   };
   for (const Case& c : cases) {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "coding/arithmetic_coder.h"
-#include "coding/run_context.h"
-#include "cli/archive_run.h"
 #include "archive/dictionary_file.h"
 #include "archive/transform_selection.h"
+#include "cli/archive_run.h"
+#include "coding/arithmetic_coder.h"
+#include "coding/run_context.h"
 #include "support/test_support.h"
 #include "transform/shown_operations.h"
 #include "wrt/dictionary/wrt_state.h"
@@ -74,11 +74,13 @@ TEST(OrderTwoCost, CostsInBitsPerByte) {
   } cases[] = {
       {"random bytes cost about 8 bits", randomBytes(20000), 7.9, 8.3},
       {"one byte repeated: little more than the floor of a slow-adapting model", Bytes(20000, 'a'), 0.1, 0.3},
-      {"a short cycle is learnt", [] {
+      {"a short cycle is learnt",
+       [] {
          Bytes b;
          for (int i = 0; i < 20000; ++i) b.push_back(static_cast<std::uint8_t>("abc"[i % 3]));
          return b;
-       }(), 0.1, 0.3},
+       }(),
+       0.1, 0.3},
   };
   for (const auto& c : cases) {
     OrderTwoCost cost;
@@ -117,8 +119,9 @@ TEST(WrtCodesSmaller, ComparesLengthsAtLevel0AndCostsAbove) {
   for (const auto& c : cases) {
     std::FILE* input = fileWith(text);
     std::FILE* stream = fileWith(c.stream);
-    EXPECT_EQ(wrtCodesSmaller(input, static_cast<int>(text.size()), stream, static_cast<long>(c.stream.size()), c.level),
-              c.kept)
+    EXPECT_EQ(
+        wrtCodesSmaller(input, static_cast<int>(text.size()), stream, static_cast<long>(c.stream.size()), c.level),
+        c.kept)
         << c.label;
     std::fclose(input);
     std::fclose(stream);
@@ -211,7 +214,8 @@ TEST(KindChoice, RoundTripsOfTheChosenKinds) {
     }
     const std::string restored = ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(code, 0) << restored;
-    for (const Fixture& f : fixtures()) EXPECT_EQ(readFile(target.file(f.name)), f.content) << f.name << " at level " << level;
+    for (const Fixture& f : fixtures())
+      EXPECT_EQ(readFile(target.file(f.name)), f.content) << f.name << " at level " << level;
   }
 }
 

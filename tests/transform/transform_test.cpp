@@ -38,7 +38,8 @@ Bytes contentsOf(std::FILE* f) {
 
 // A level-0 coder reading the given stream bytes.
 struct Reading {
-  explicit Reading(const Bytes& stream) : archive(fileWith(stream)), coder(ArchiveMode::Decompress, archive, 0, nullptr) {}
+  explicit Reading(const Bytes& stream)
+      : archive(fileWith(stream)), coder(ArchiveMode::Decompress, archive, 0, nullptr) {}
   ~Reading() { std::fclose(archive); }
   std::FILE* archive;
   ArithmeticCoder coder;
@@ -179,8 +180,7 @@ TEST(CompressFile, TransformPathOfAPassThroughKeepsKind2) {
     std::string input;
     Bytes stream;
   } cases[] = {
-      {"MZ\x90", {2, 'M', 'Z', 0x90}},
-      {"", {2}},  // nothing to verify: accepted with size 0
+      {"MZ\x90", {2, 'M', 'Z', 0x90}}, {"", {2}},  // nothing to verify: accepted with size 0
   };
   for (const auto& c : cases) {
     Writing w;
@@ -236,11 +236,20 @@ TEST(CompressFile, VerificationAcceptsOrFallsBackToKindZero) {
     Bytes stream;
   } cases[] = {
       {"restores exactly", XorTransform::kNone, "-> 5 (text) ", 4, {4, '#', 'A', 'B', 'C', 'D'}},
-      {"a wrong byte", XorTransform::kWrongByte, "(stored without text coding: byte 1 did not restore) ", 0,
+      {"a wrong byte",
+       XorTransform::kWrongByte,
+       "(stored without text coding: byte 1 did not restore) ",
+       0,
        {0, 'a', 'b', 'c', 'd'}},
-      {"data left unread", XorTransform::kTrailingByte, "(stored without text coding: not all of the coded text was used) ", 0,
+      {"data left unread",
+       XorTransform::kTrailingByte,
+       "(stored without text coding: not all of the coded text was used) ",
+       0,
        {0, 'a', 'b', 'c', 'd'}},
-      {"data missing", XorTransform::kMissingByte, "(stored without text coding: it restored only 3 bytes) ", 0,
+      {"data missing",
+       XorTransform::kMissingByte,
+       "(stored without text coding: it restored only 3 bytes) ",
+       0,
        {0, 'a', 'b', 'c', 'd'}},
   };
   for (const auto& c : cases) {
@@ -290,8 +299,13 @@ TEST(CompressFile, KeepOutputDecidesAfterVerification) {
   } cases[] = {
       {"kept", XorTransform::kNone, true, 1, "-> 5 (text) ", 4, {4, '#', 'A', 'B', 'C', 'D'}},
       {"declined: the file as it is, silently", XorTransform::kNone, false, 1, "", 0, {0, 'a', 'b', 'c', 'd'}},
-      {"not asked when verification fails", XorTransform::kWrongByte, true, 0,
-       "(stored without text coding: byte 1 did not restore) ", 0, {0, 'a', 'b', 'c', 'd'}},
+      {"not asked when verification fails",
+       XorTransform::kWrongByte,
+       true,
+       0,
+       "(stored without text coding: byte 1 did not restore) ",
+       0,
+       {0, 'a', 'b', 'c', 'd'}},
   };
   for (const auto& c : cases) {
     keepCall = KeepCall{};

@@ -20,8 +20,7 @@ namespace lomix {
 
 class WrtDecoder {
  public:
-  WrtDecoder(WrtState& state, Transform& source)
-      : state_(state), dictionaries_(state.dictionaries), source_(source) {}
+  WrtDecoder(WrtState& state, Transform& source) : state_(state), dictionaries_(state.dictionaries), source_(source) {}
 
   // Prepares to decode a body of `bodyLength` bytes: no space held, no case
   // flags, and the first body byte in lookahead (-1 for an empty body).
@@ -58,15 +57,15 @@ class WrtDecoder {
   WrtState& state_;
   const LoadedDictionaries& dictionaries_;
   Transform& source_;
-  int lookahead_ = -1;     // the next body byte to decode, -1 at the end
+  int lookahead_ = -1;  // the next body byte to decode, -1 at the end
   int bodyLength_ = 0;
   int bodyBytesRead_ = 0;  // the one in lookahead_ included
   std::uint8_t outputBuffer_[kOutputRoom] = {};
   int outLength_ = 0;
   int outRead_ = 0;
-  bool heldSpace_ = false;       // a decoded space not yet put out
-  bool capitalizeNext_ = false;  // after capitalMark: the next letter is a capital
-  bool capitalsMode_ = false;    // after capitalsMark: letters are capitals
+  bool heldSpace_ = false;              // a decoded space not yet put out
+  bool capitalizeNext_ = false;         // after capitalMark: the next letter is a capital
+  bool capitalsMode_ = false;           // after capitalsMark: letters are capitals
   std::uint8_t decodedWord_[256] = {};  // the dictionary word being restored
 };
 

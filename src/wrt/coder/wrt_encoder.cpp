@@ -59,8 +59,7 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
       lastChar_ = c;
       currentChar = readChar();
     } else if (isLower(c)) {
-      if (s > 0 && dictionaries_.lowerIndex[s][c] > 0)
-        c = dictionaries_.lowerChar[0][dictionaries_.lowerIndex[s][c]];
+      if (s > 0 && dictionaries_.lowerIndex[s][c] > 0) c = dictionaries_.lowerChar[0][dictionaries_.lowerIndex[s][c]];
       if (wordFill_ > 0 && wordCase_ == 2) {
         codeWord();
         if (capitalCoding) put(kCaseEndMark);
@@ -74,8 +73,7 @@ void WrtEncoder::encodeBody(std::FILE* input, std::FILE* output) {
       lastChar_ = c;
       currentChar = readChar();
     } else if (isUpper(c)) {
-      if (s > 0 && dictionaries_.upperIndex[s][c] > 0)
-        c = dictionaries_.upperChar[0][dictionaries_.upperIndex[s][c]];
+      if (s > 0 && dictionaries_.upperIndex[s][c] > 0) c = dictionaries_.upperChar[0][dictionaries_.upperIndex[s][c]];
       if (wordFill_ == 0) {
         wordCase_ = 1;
         appendLetter(c);

@@ -99,9 +99,7 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
   header = WrtStreamHeader();
   if (std::fseek(file, 0, SEEK_SET) != 0) return false;
   int byte1, byte2;
-  if (!readBigEndian32(file, header.streamLength) || !readByte(file, byte1) ||
-      !readByte(file, byte2))
-    return false;
+  if (!readBigEndian32(file, header.streamLength) || !readByte(file, byte1) || !readByte(file, byte2)) return false;
   applyOptionBytes(state, byte1, byte2);
 
   header.headerLength = 6;
@@ -110,16 +108,14 @@ bool readStreamHeader(WrtState& state, std::FILE* file, WrtStreamHeader& header)
     if (!readByte(file, charset) || charset > 5) return false;
     state.dictionaries.selectedCharset = charset;
     if (!readSuffix(file, header.shortSuffix) || !readSuffix(file, header.mainSuffix)) return false;
-    header.headerLength =
-        9 + static_cast<int>(header.shortSuffix.size() + header.mainSuffix.size());
+    header.headerLength = 9 + static_cast<int>(header.shortSuffix.size() + header.mainSuffix.size());
   } else {
     state.dictionaries.selectedCharset = 0;
   }
 
   const std::int64_t length = header.streamLength;
   if (length < header.headerLength + 4) return false;
-  if (std::fseek(file, static_cast<long>(length - 4), SEEK_SET) != 0 ||
-      !readBigEndian32(file, header.trailer))
+  if (std::fseek(file, static_cast<long>(length - 4), SEEK_SET) != 0 || !readBigEndian32(file, header.trailer))
     return false;
   header.bodyLength = length - header.headerLength - 4 - static_cast<std::int64_t>(header.trailer);
   if (header.bodyLength < 0) return false;

@@ -38,11 +38,11 @@ void applyOptionBytes(WrtState& state, int byte1, int byte2);
 // A header as read from a stream file.
 struct WrtStreamHeader {
   std::uint32_t streamLength = 0;
-  int headerLength = 0;     // H: 6, or 9 + S + M with the dictionary fields
+  int headerLength = 0;  // H: 6, or 9 + S + M with the dictionary fields
   std::uint32_t trailer = 0;
   std::int64_t bodyLength = 0;  // streamLength - H - 4 - trailer
-  std::string shortSuffix;  // empty: no short dictionary
-  std::string mainSuffix;   // empty: no main dictionary
+  std::string shortSuffix;      // empty: no short dictionary
+  std::string mainSuffix;       // empty: no main dictionary
 };
 
 // Reads the header of the stream that starts at offset 0 of `file` and its

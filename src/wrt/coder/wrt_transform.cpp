@@ -71,8 +71,8 @@ void WrtTransform::encode(std::FILE* input, int n) {
     std::fputc(optionByte1(fileChoice.wrtOptions, fileChoice.headerLowBits), out);
     std::fputc(optionByte2(fileChoice.wrtOptions), out);
     freeWords(state_);
-    if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
-                          shortPath.empty() ? nullptr : &shortPath, true))
+    if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath, shortPath.empty() ? nullptr : &shortPath,
+                          true))
       return;  // the stream stays incomplete; verification rejects it
     if (fileChoice.wrtOptions & kUseDictionary) {
       std::fputc(state_.dictionaries.selectedCharset, out);
@@ -144,12 +144,9 @@ void WrtTransform::beginDecoding() {
   readCount = counted > INT_MAX ? INT_MAX : static_cast<int>(counted);
 
   const std::string mainPath =
-      header.mainSuffix.empty() ? std::string()
-                                : dictionaryPath(state_, kMainDictionaryPrefix, header.mainSuffix);
+      header.mainSuffix.empty() ? std::string() : dictionaryPath(state_, kMainDictionaryPrefix, header.mainSuffix);
   const std::string shortPath =
-      header.shortSuffix.empty()
-          ? std::string()
-          : dictionaryPath(state_, kShortDictionaryPrefix, header.shortSuffix);
+      header.shortSuffix.empty() ? std::string() : dictionaryPath(state_, kShortDictionaryPrefix, header.shortSuffix);
   // A dictionary is a file of the dictionary directory: a suffix with a '/'
   // (which no dictionary name has) would reach into other directories.
   for (const std::string* path : {&mainPath, &shortPath}) {
@@ -160,8 +157,8 @@ void WrtTransform::beginDecoding() {
       return;
     }
   }
-  if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath,
-                        shortPath.empty() ? nullptr : &shortPath, false)) {
+  if (!loadDictionaries(state_, mainPath.empty() ? nullptr : &mainPath, shortPath.empty() ? nullptr : &shortPath,
+                        false)) {
     restoreFailed_ = true;
     return;
   }

@@ -26,7 +26,7 @@ namespace lomix {
 // marker, a three-byte code, a space, a drop-space marker and the '.'), the
 // header and trailer at most 523 bytes; so 4n + 1024.
 inline constexpr int kMaxHeaderAndTrailer = 4 + 2 + 1 + 2 * (1 + 255) + 4;  // length, options,
-                                                                          // charset, suffixes, trailer
+                                                                            // charset, suffixes, trailer
 inline constexpr int kStreamLengthMargin = 1024;
 static_assert(kMaxHeaderAndTrailer == 523 && kMaxHeaderAndTrailer <= kStreamLengthMargin);
 inline std::int64_t maxStreamLength(int n) { return 4 * static_cast<std::int64_t>(n) + kStreamLengthMargin; }
@@ -40,7 +40,7 @@ bool plausibleStreamLength(std::uint32_t streamLength, int listedSize);
 enum class DecodePhase {
   HeaderPending,  // the header is read and the dictionaries loaded at the first decode
   Decoding,
-  Finished,       // the body is done, or the stream cannot be decoded
+  Finished,  // the body is done, or the stream cannot be decoded
 };
 
 class WrtTransform final : public Transform {

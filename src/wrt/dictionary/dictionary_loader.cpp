@@ -17,7 +17,6 @@ namespace lomix {
 
 namespace {
 
-
 // The header's integer, read as formatted decimal input does: white space
 // (line ends included) skipped, an optional sign, digits. Its value is not used.
 void skipHeaderInteger(std::FILE* file) {
@@ -59,8 +58,7 @@ bool readCharsets(WrtState& state, std::FILE* file, std::int64_t* scores) {
 
 // The two checks of equal charset line lengths; prints the message and
 // returns false on a mismatch.
-bool checkCharsets(const WrtState& state, const std::string& firstPath,
-                   const std::string& mainPath) {
+bool checkCharsets(const WrtState& state, const std::string& firstPath, const std::string& mainPath) {
   if (state.dictionaries.upperEnd[0] != state.dictionaries.lowerEnd[0]) {
     reportNotice(state.observer, NoticeCode::FirstCharsetMismatch, firstPath);
     return false;
@@ -85,9 +83,8 @@ void reportLongWord(const WrtState& state, const std::string& path) {
 // Opens a dictionary for loading; null, after the notice, when it cannot be
 // opened or is larger than a dictionary may be.
 std::FILE* openForLoad(WrtState& state, const std::string& path) {
-  std::FILE* file = path.size() <= kMaxDictionaryPath
-                        ? openDictionaryFile(path, &state.catalogue.directoryListing)
-                        : nullptr;
+  std::FILE* file =
+      path.size() <= kMaxDictionaryPath ? openDictionaryFile(path, &state.catalogue.directoryListing) : nullptr;
   if (!file) {
     reportNotice(state.observer, NoticeCode::DictionaryNotOpened, path);
     return nullptr;
@@ -95,8 +92,7 @@ std::FILE* openForLoad(WrtState& state, const std::string& path) {
   const long long size = platform::fileSize(file);
   std::fseek(file, 0, SEEK_SET);
   if (size < 0 || size > kMaxDictionaryBytes) {
-    reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
-                 kMaxDictionaryLines);
+    reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes, kMaxDictionaryLines);
     std::fclose(file);
     return nullptr;
   }
@@ -104,8 +100,7 @@ std::FILE* openForLoad(WrtState& state, const std::string& path) {
 }
 
 void reportTooManyLines(const WrtState& state, const std::string& path) {
-  reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes,
-               kMaxDictionaryLines);
+  reportNotice(state.observer, NoticeCode::DictionaryTooLarge, path, kMaxDictionaryBytes, kMaxDictionaryLines);
 }
 
 }  // namespace
@@ -159,9 +154,8 @@ std::FILE* openDictionaryFile(const std::string& path, DirectoryListing* listing
   return nullptr;
 }
 
-CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::int32_t& end,
-                                  std::int32_t* indexTable, std::int32_t* charTable,
-                                  std::uint8_t* marks) {
+CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::int32_t& end, std::int32_t* indexTable,
+                                  std::int32_t* charTable, std::uint8_t* marks) {
   CharsetLineResult result;
   int position = 1;  // within this line
   for (int c; (c = std::fgetc(file)) != EOF; ++position) {
@@ -193,13 +187,11 @@ void skipLine(std::FILE* file) {
 
 namespace {
 
-bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
-              bool chooseCharset);
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath, bool chooseCharset);
 
 }  // namespace
 
-bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath,
-                      bool chooseCharset) {
+bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath, bool chooseCharset) {
   const bool loaded = loadInto(state, mainPath, shortPath, chooseCharset);
   state.noteDictionaryBytes();
   return loaded;
@@ -207,16 +199,14 @@ bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::s
 
 namespace {
 
-bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath,
-              bool chooseCharset) {
+bool loadInto(WrtState& state, const std::string* mainPath, const std::string* shortPath, bool chooseCharset) {
   freeWords(state);
   std::fill(state.dictionaries.wordHashTable.begin(), state.dictionaries.wordHashTable.end(), 0);
   clearCharsetTables(state);
   if (!chooseCharset &&
       (state.dictionaries.selectedCharset < 0 || state.dictionaries.selectedCharset >= kCharsetCount)) {
     // Only a damaged stream names another charset.
-    reportNotice(state.observer, NoticeCode::BadHeaderCharset, std::string(),
-                 state.dictionaries.selectedCharset);
+    reportNotice(state.observer, NoticeCode::BadHeaderCharset, std::string(), state.dictionaries.selectedCharset);
     state.dictionaries.selectedCharset = 0;
     return false;
   }

@@ -68,9 +68,8 @@ struct CharsetLineResult {
 // and `indexTable[b]` = `end`; `end` is then incremented. `marks`, when
 // given, gets a 1 for every letter. Letters that would go past position 255
 // are consumed but not entered, and the result says so.
-CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::int32_t& end,
-                                  std::int32_t* indexTable, std::int32_t* charTable,
-                                  std::uint8_t* marks = nullptr);
+CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::int32_t& end, std::int32_t* indexTable,
+                                  std::int32_t* charTable, std::uint8_t* marks = nullptr);
 
 // Skips a line up to its first byte below 32 (consumed), and one more byte
 // after a carriage return.
@@ -81,7 +80,6 @@ void skipLine(std::FILE* file);
 // from byteCounts; otherwise the given selectedCharset is used. Messages go to
 // standard output. Returns false when a file cannot be opened or its charset
 // lines or words are outside the format.
-bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath,
-                      bool chooseCharset);
+bool loadDictionaries(WrtState& state, const std::string* mainPath, const std::string* shortPath, bool chooseCharset);
 
 }  // namespace lomix

@@ -59,9 +59,8 @@ void addProbeWords(WrtState& state, std::FILE* file, int index) {
   for (int taken = 0; readProbeLine(file, word);) {
     addProbeWord(state, word, counter);
     if (++taken == kProbeWordsPerDictionary) break;
-    const bool hasLetter = std::any_of(word.begin(), word.end(), [&](char ch) {
-      return tables.lowerIndex[0][static_cast<unsigned char>(ch)] > 0;
-    });
+    const bool hasLetter = std::any_of(
+        word.begin(), word.end(), [&](char ch) { return tables.lowerIndex[0][static_cast<unsigned char>(ch)] > 0; });
     if (!hasLetter) continue;
     for (int p = 1; p <= 4; ++p) {
       if (tables.lowerEnd[p] <= 1) continue;
@@ -127,8 +126,7 @@ void scanDictionaries(WrtState& state, const std::string& directory) {
     for (int k = 0; k < kCharsetCount; ++k) {
       skipLine(file);
       tables.lowerEnd[k] = 1;
-      if (readCharsetLine(state, file, tables.lowerEnd[k], tables.lowerIndex[k], tables.lowerChar[k], letters)
-              .tooLong)
+      if (readCharsetLine(state, file, tables.lowerEnd[k], tables.lowerIndex[k], tables.lowerChar[k], letters).tooLong)
         fits = false;
     }
     if (!fits) {

@@ -9,8 +9,7 @@ std::string lowerAscii(const std::string& text) {
   return lowered;
 }
 
-const std::set<std::string>& DirectoryListing::namesLike(const std::string& directory,
-                                                         const std::string& name) {
+const std::set<std::string>& DirectoryListing::namesLike(const std::string& directory, const std::string& name) {
   static const std::set<std::string> kNone;
   auto found = listings_.find(directory);
   if (found == listings_.end()) {

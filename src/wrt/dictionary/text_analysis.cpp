@@ -119,20 +119,17 @@ void readBlock(WrtState& state, std::FILE* file, long offset, std::int64_t steps
 // hits; -1 when none has a hit. `favoured` weighs 1.5 times.
 int chooseDictionary(const WrtState& state, bool shortKind, int favoured) {
   const DictionaryCatalogue& catalogue = state.catalogue;
-  const int count =
-      std::min<int>(catalogue.dictionaryCount, static_cast<int>(catalogue.dictionaryNames.size()));
+  const int count = std::min<int>(catalogue.dictionaryCount, static_cast<int>(catalogue.dictionaryNames.size()));
   std::int64_t total = 0;
   for (int i = 0; i < count; ++i)
-    if (isShortDictionaryName(catalogue.dictionaryNames[i]) == shortKind)
-      total += state.choice.dictionaryHits[i];
+    if (isShortDictionaryName(catalogue.dictionaryNames[i]) == shortKind) total += state.choice.dictionaryHits[i];
   int choice = -1;
   float best = 0.0f;
   if (total == 0) return choice;
   for (int i = 0; i < count; ++i) {
     if (isShortDictionaryName(catalogue.dictionaryNames[i]) != shortKind) continue;
     const double factor = i == favoured ? 150.0 : 100.0;
-    const double score =
-        factor * static_cast<double>(state.choice.dictionaryHits[i]) / static_cast<double>(total);
+    const double score = factor * static_cast<double>(state.choice.dictionaryHits[i]) / static_cast<double>(total);
     if (score > static_cast<double>(best)) {
       choice = i;
       best = static_cast<float>(score);
@@ -176,18 +173,16 @@ std::uint32_t testText(WrtState& state, std::FILE* file, int blockSize, int bloc
   const int mainHits = fileChoice.mainChoice >= 0 ? fileChoice.dictionaryHits[fileChoice.mainChoice] : 0;
   if (shortChoice >= 0) {
     const int hits = fileChoice.dictionaryHits[shortChoice];
-    if (hits < total / (82 * markup) || hits < 10 || (fileChoice.mainChoice >= 0 && mainHits >= hits))
-      shortChoice = -1;
+    if (hits < total / (82 * markup) || hits < 10 || (fileChoice.mainChoice >= 0 && mainHits >= hits)) shortChoice = -1;
   }
   fileChoice.shortChoice = shortChoice;
   fileChoice.previousShortChoice = shortChoice;
 
   fileChoice.chosenHits = mainHits + (shortChoice >= 0 ? fileChoice.dictionaryHits[shortChoice] : 0);
-  fileChoice.mainSuffixLength =
-      fileChoice.mainChoice >= 0
-          ? static_cast<int>(state.catalogue.dictionaryNames[fileChoice.mainChoice].size()) -
-                kMainPrefixLength - kDictionaryExtensionLength
-          : 0;
+  fileChoice.mainSuffixLength = fileChoice.mainChoice >= 0
+                                    ? static_cast<int>(state.catalogue.dictionaryNames[fileChoice.mainChoice].size()) -
+                                          kMainPrefixLength - kDictionaryExtensionLength
+                                    : 0;
   fileChoice.shortSuffixLength = shortChoice >= 0
                                      ? static_cast<int>(state.catalogue.dictionaryNames[shortChoice].size()) -
                                            kShortPrefixLength - kDictionaryExtensionLength

@@ -36,12 +36,12 @@ static_assert(kLastTwoByteWord == 3920 && kWordsPerThreeByteLead == 2560 && kMax
 
 // Marker bytes of the WRT body.
 enum WrtMarker : int {
-  kCaseEndMark = 6,     // ends a run of capitals (and drops a space after it)
-  kCapitalsMark = 7,    // the word that follows is in capitals
-  kDropSpaceMark = 8,   // with punctuationSpacing: the space before it is dropped
-  kEscapeMark = 12,     // the byte that follows is taken as it is
-  kReservedByte14 = 14, // never written unescaped; reserved in every stream
-  kCapitalMark = 64,    // the word that follows is capitalised
+  kCaseEndMark = 6,      // ends a run of capitals (and drops a space after it)
+  kCapitalsMark = 7,     // the word that follows is in capitals
+  kDropSpaceMark = 8,    // with punctuationSpacing: the space before it is dropped
+  kEscapeMark = 12,      // the byte that follows is taken as it is
+  kReservedByte14 = 14,  // never written unescaped; reserved in every stream
+  kCapitalMark = 64,     // the word that follows is capitalised
 };
 
 // The code positions of word number n, in the order written; returns how many
@@ -79,8 +79,8 @@ inline int twoByteWord(int lead, int last) {
   return (lead - kFinalPositions) * kFinalPositions + last + kLastOneByteWord + 1;
 }
 inline int threeByteWord(int lead, int middle, int last) {
-  return (lead - kThreeByteLeadStart) * kWordsPerThreeByteLead + (middle - kFinalPositions) * kFinalPositions +
-         last + kLastTwoByteWord + 1;
+  return (lead - kThreeByteLeadStart) * kWordsPerThreeByteLead + (middle - kFinalPositions) * kFinalPositions + last +
+         kLastTwoByteWord + 1;
 }
 
 }  // namespace lomix

@@ -84,8 +84,7 @@ void buildCodeAlphabet(WrtState& state) {
   const bool charsetValid = s >= 0 && s < kCharsetCount;
   for (int b = 0; b < 256; ++b) {
     if (useDictionary && charsetValid && tables.lowerIndex[s][b] > 0) tables.codeByteAllowed[b] = 0;
-    if (useDictionary && !capitalCoding && charsetValid && tables.upperIndex[s][b] > 0)
-      tables.codeByteAllowed[b] = 0;
+    if (useDictionary && !capitalCoding && charsetValid && tables.upperIndex[s][b] > 0) tables.codeByteAllowed[b] = 0;
     const bool marker = b == kCaseEndMark || b == kCapitalsMark || b == kEscapeMark || b == kReservedByte14 ||
                         b == kCapitalMark || (b == kDropSpaceMark && punctuationSpacing);
     tables.reservedByte[b] = (useDictionary && tables.codeByteAllowed[b]) || marker ? 1 : 0;
@@ -112,8 +111,7 @@ void buildCodeAlphabet(WrtState& state) {
   }
 }
 
-ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
-                          int limit, int lineLimit) {
+ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition, int limit, int lineLimit) {
   ReadWordsResult result;
   result.storePosition = storePosition;
   if (std::feof(file) || !state.dictionaries.wordArraysAllocated) return result;

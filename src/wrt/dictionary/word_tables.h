@@ -4,9 +4,9 @@
 // bytes. The tables live in LoadedDictionaries; the lookups read nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstddef>
 #include <limits>
 
 #include "wrt/dictionary/wrt_state.h"
@@ -48,8 +48,8 @@ struct ReadWordsResult {
 // they are read. Stops, with tooManyLines, before a line past `lineLimit`
 // (every line takes store room, numbered or not). Requires the word arrays
 // (buildCodeAlphabet).
-ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition,
-                          int limit, int lineLimit = std::numeric_limits<int>::max());
+ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePosition, int limit,
+                          int lineLimit = std::numeric_limits<int>::max());
 
 // Number of words the decoder may refer to: wordCount when the cap ended the
 // reading, otherwise wordCount - 1; 0 with no dictionary.

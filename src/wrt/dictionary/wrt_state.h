@@ -30,8 +30,8 @@ enum WrtOption : std::uint32_t {
   kPunctuationSpacing = 0x8,  // a space and a marker between words and punctuation
   kSpareOption2 = 0x10,       // has a header bit; never set by this system
   kTextMode = 0x40,
-  kUseDictionary = 0x80,      // words are replaced by dictionary codes
-  kPartialMatches = 0x400,    // a dictionary word may code a prefix or a suffix
+  kUseDictionary = 0x80,    // words are replaced by dictionary codes
+  kPartialMatches = 0x400,  // a dictionary word may code a prefix or a suffix
 };
 
 // The options the text test starts from; it clears what does not suit the file.
@@ -48,12 +48,12 @@ struct LoadedDictionaries {
   LoadedDictionaries();
 
   // --- Word tables -------------------------------------------------------
-  int wordCount = 0;                 // number the next stored word gets (from 1)
-  std::vector<std::int32_t> wordText;   // offset of word n in wordStore, -1 for none
-  std::vector<std::uint8_t> wordLength; // length of word n modulo 256
-  std::vector<std::uint8_t> wordStore;  // NUL-terminated word texts, 4-byte aligned
-  bool wordArraysAllocated = false;     // wordText/wordLength exist (see buildCodeAlphabet)
-  bool wordCapReached = false;          // reading stopped at maxWords (see loadedWordCount)
+  int wordCount = 0;                        // number the next stored word gets (from 1)
+  std::vector<std::int32_t> wordText;       // offset of word n in wordStore, -1 for none
+  std::vector<std::uint8_t> wordLength;     // length of word n modulo 256
+  std::vector<std::uint8_t> wordStore;      // NUL-terminated word texts, 4-byte aligned
+  bool wordArraysAllocated = false;         // wordText/wordLength exist (see buildCodeAlphabet)
+  bool wordCapReached = false;              // reading stopped at maxWords (see loadedWordCount)
   std::vector<std::int32_t> wordHashTable;  // 2^21 slots: word number or 0
 
   // --- Charsets (k = 0..5, positions from 1) -----------------------------

@@ -15,8 +15,8 @@ namespace lomix::test {
 namespace fs = std::filesystem;
 
 ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& archive,
-                        const std::vector<std::string>& names, char levelChar,
-                        const std::string& dictionaryDirectory, bool writeEmbeddedDictionary) {
+                        const std::vector<std::string>& names, char levelChar, const std::string& dictionaryDirectory,
+                        bool writeEmbeddedDictionary) {
   ScopedWorkingDirectory cwd(workDirectory);
   cli::RunOptions options;
   options.archive = archive;
@@ -25,7 +25,7 @@ ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& arc
   options.dictionaryDirectory = dictionaryDirectory;
   options.writeEmbeddedDictionary = writeEmbeddedDictionary;
   options.wrtOnlyWhereSmaller = false;  // these runs exercise WRT on every file it can take
-  options.writeChecksums = false;  // the reference archives have no trailer
+  options.writeChecksums = false;       // the reference archives have no trailer
   ArchiveRun run;
   std::fflush(stdout);
   testing::internal::CaptureStdout();
@@ -39,8 +39,7 @@ void copyDirectoryFiles(const std::string& from, const std::string& to) {
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from))
     if (entry.is_regular_file())
-      fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 std::vector<StreamEntry> levelZeroEntries(const std::vector<std::uint8_t>& archive) {

@@ -18,8 +18,7 @@ struct ArchiveRun {
 // embedded dictionary there first only when asked. Every file whose WRT
 // stream verifies is coded with it, also where it would code larger.
 ArchiveRun runArchiveIn(const std::string& workDirectory, const std::string& archive,
-                        const std::vector<std::string>& names, char levelChar,
-                        const std::string& dictionaryDirectory,
+                        const std::vector<std::string>& names, char levelChar, const std::string& dictionaryDirectory,
                         bool writeEmbeddedDictionary = false);
 
 // Copies every regular file of `from` into `to` (created if missing).
@@ -30,7 +29,7 @@ struct StreamEntry {
   std::string name;            // as on the list line
   std::size_t kindOffset = 0;  // offset of the kind byte in the archive
   int kind = 0;
-  std::size_t length = 0;      // bytes after the kind byte
+  std::size_t length = 0;  // bytes after the kind byte
 };
 
 // The entries of a level-0 archive, in list order, found by walking the

@@ -62,8 +62,7 @@ TEST_F(WrtArchiveTest, TextGetsWrtAndIsReportedAsText) {
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].kind, 4);
   EXPECT_LT(e[0].length, text.size());
-  EXPECT_NE(run.out.find(": -> " + std::to_string(e[0].length) + " (text) "), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find(": -> " + std::to_string(e[0].length) + " (text) "), std::string::npos) << run.out;
 }
 
 // Files whose WRT stream does not restore them are stored unchanged (kind 0)
@@ -71,8 +70,8 @@ TEST_F(WrtArchiveTest, TextGetsWrtAndIsReportedAsText) {
 struct FallbackCase {
   const char* name;
   std::string text;
-  bool badDictionary;    // the chosen dictionary fails to load
-  std::string message;   // expected in the output
+  bool badDictionary;   // the chosen dictionary fails to load
+  std::string message;  // expected in the output
 };
 
 class WrtFallbackTest : public WrtArchiveTest, public testing::WithParamInterface<FallbackCase> {};
@@ -93,17 +92,16 @@ TEST_P(WrtFallbackTest, StoresFileUnchanged) {
   EXPECT_EQ(readFile(target.file("file.txt")), readFile(source.file("file.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Verification, WrtFallbackTest,
-    testing::Values(
-        FallbackCase{"CapitalsUpToTheWordLimit", dictionaryText(std::string(1023, 'A') + "b "), false,
-                     "(stored without text coding: byte 1023 did not restore) "},
-        // Nothing is said of an empty file.
-        FallbackCase{"EmptyFile", "", false, "0\tfile.txt:  ->    1   \n"},
-        FallbackCase{"DictionaryThatDoesNotLoad", dictionaryText("the "), true,
-                     "(the 2nd and the 3rd line length are different)\n"
-                     "(stored without text coding: it restored only 0 bytes) "}),
-    [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Verification, WrtFallbackTest,
+                         testing::Values(FallbackCase{"CapitalsUpToTheWordLimit",
+                                                      dictionaryText(std::string(1023, 'A') + "b "), false,
+                                                      "(stored without text coding: byte 1023 did not restore) "},
+                                         // Nothing is said of an empty file.
+                                         FallbackCase{"EmptyFile", "", false, "0\tfile.txt:  ->    1   \n"},
+                                         FallbackCase{"DictionaryThatDoesNotLoad", dictionaryText("the "), true,
+                                                      "(the 2nd and the 3rd line length are different)\n"
+                                                      "(stored without text coding: it restored only 0 bytes) "}),
+                         [](const testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
 
 // Any kind byte but 3 and 4 is read as plain bytes; 3 is read like 4.
 TEST_F(WrtArchiveTest, KindBytesSelectTheDecoder) {
@@ -139,16 +137,13 @@ TEST_F(WrtArchiveTest, MissingDictionaryFailsThatFileOnly) {
   EXPECT_EQ(run.exitCode, 1);
   // The loader's message comes first and the line ends with "failed".
   EXPECT_NE(run.out.find("story.txt: Can't open dictionary "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(".dic\nfailed     \n18\tprog.exe: extracted  \n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find(".dic\nfailed     \n18\tprog.exe: extracted  \n"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(target.file("story.txt")));
   EXPECT_EQ(readFile(target.file("prog.exe")), readFile(source.file("prog.exe")));
 }
 
 TEST_F(WrtArchiveTest, CorruptedWordCodeFailsThatFileOnly) {
-  ASSERT_EQ(create({{"one.txt", dictionaryText()}, {"two.txt", dictionaryText("Second: ")}}, dictionaries)
-                .exitCode,
-            0);
+  ASSERT_EQ(create({{"one.txt", dictionaryText()}, {"two.txt", dictionaryText("Second: ")}}, dictionaries).exitCode, 0);
   std::vector<std::uint8_t> archive = readFile(source.file("a.lmx"));
   const std::vector<StreamEntry> e = entries();
   ASSERT_EQ(e.size(), 2u);
@@ -170,8 +165,7 @@ TEST_F(WrtArchiveTest, CorruptedWordCodeFailsThatFileOnly) {
   // Comparing against the original reports the damaged file as differing.
   writeFile(target.file("one.txt"), readFile(source.file("one.txt")));
   const ArchiveRun compare = runArchiveIn(target.path(), "a.lmx", {}, '0', dictionaries);
-  EXPECT_NE(compare.out.find("one.txt: File is corrupted!\ndiffer at 0: stored data end\n"),
-            std::string::npos)
+  EXPECT_NE(compare.out.find("one.txt: File is corrupted!\ndiffer at 0: stored data end\n"), std::string::npos)
       << compare.out;
   EXPECT_NE(compare.out.find("two.txt: identical  \n"), std::string::npos) << compare.out;
 
@@ -179,8 +173,7 @@ TEST_F(WrtArchiveTest, CorruptedWordCodeFailsThatFileOnly) {
   writeFile(target.file("one.txt"), std::string());
   const ArchiveRun againstEmpty = runArchiveIn(target.path(), "a.lmx", {}, '0', dictionaries);
   EXPECT_EQ(againstEmpty.exitCode, 1);
-  EXPECT_NE(againstEmpty.out.find("one.txt: File is corrupted!\nfailed     \n"), std::string::npos)
-      << againstEmpty.out;
+  EXPECT_NE(againstEmpty.out.find("one.txt: File is corrupted!\nfailed     \n"), std::string::npos) << againstEmpty.out;
 }
 
 }  // namespace

@@ -28,9 +28,7 @@ std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vect
   return a;
 }
 
-std::vector<std::uint8_t> code(const std::string& word) {
-  return {static_cast<std::uint8_t>(testCode(word))};
-}
+std::vector<std::uint8_t> code(const std::string& word) { return {static_cast<std::uint8_t>(testCode(word))}; }
 
 struct BodyCase {
   const char* name;
@@ -57,12 +55,9 @@ std::vector<BodyCase> bodyCases() {
        code("word") + std::vector<std::uint8_t>{32, 8, '.', ' '} + code("the")},
       {"PunctuationAtEndGetsNoSpace", "the word.", kAll,
        code("the") + std::vector<std::uint8_t>{' '} + code("word") + letters(".")},
-      {"PunctuationBeforeLowerCaseWordGetsSpace", "(word", kAll,
-       std::vector<std::uint8_t>{'(', 6, 32} + code("word")},
-      {"PunctuationBeforeCapitalGetsNoSpace", "(Word", kAll,
-       std::vector<std::uint8_t>{'(', 64} + code("word")},
-      {"PunctuationUnchangedWithoutSpacing", "(word.", kNoSpacing,
-       letters("(") + code("word") + letters(".")},
+      {"PunctuationBeforeLowerCaseWordGetsSpace", "(word", kAll, std::vector<std::uint8_t>{'(', 6, 32} + code("word")},
+      {"PunctuationBeforeCapitalGetsNoSpace", "(Word", kAll, std::vector<std::uint8_t>{'(', 64} + code("word")},
+      {"PunctuationUnchangedWithoutSpacing", "(word.", kNoSpacing, letters("(") + code("word") + letters(".")},
       {"WordLimitSplitsLongRun", a1023 + "hello", kAll, letters(a1023) + code("hello")},
       {"WholeWord", "understand", kAll, code("understand")},
       {"PrefixMatch", "understanding", kAll, code("understand") + letters("ing")},
@@ -111,8 +106,7 @@ TEST_F(WrtStreamTest, HeaderRecordsOptionsAndDictionary) {
   const std::vector<std::uint8_t> header = {0, 0, 0, 17, 0x5B, 0x30, 0, 0, 1, 't'};
   ASSERT_EQ(run.stream.size(), 17u);
   EXPECT_EQ(std::vector<std::uint8_t>(run.stream.begin(), run.stream.begin() + 10), header);
-  EXPECT_EQ(std::vector<std::uint8_t>(run.stream.end() - 4, run.stream.end()),
-            std::vector<std::uint8_t>(4, 0));
+  EXPECT_EQ(std::vector<std::uint8_t>(run.stream.end() - 4, run.stream.end()), std::vector<std::uint8_t>(4, 0));
 }
 
 TEST_F(WrtStreamTest, EmptyInputGivesThirteenBytesPlusSuffixes) {

@@ -41,8 +41,7 @@ std::vector<DecodeCase> decodeCases() {
       {"EscapedLatin1ExpandsToUtf8", kAll, {12, 0xE9}, "\xc3\xa9", false},
       {"EscapedByteStaysWithoutUtf8", kNoUtf8, {12, 0xE9}, "\xe9", false},
       {"EscapeClearsCapitalMark", kAll, {64, 12, 'a', 'b'}, "ab", false},
-      {"NumberAboveLoadedWordsIsCorrupted", kAll, {'a', 'b', 0x80 + kTestDictionaryWords, 'c'},
-       "ab\xFF\xFF", true},
+      {"NumberAboveLoadedWordsIsCorrupted", kAll, {'a', 'b', 0x80 + kTestDictionaryWords, 'c'}, "ab\xFF\xFF", true},
       {"LeadByteAtEndIsCorrupted", kAll, {'a', 0xD0}, "a\xFF", true},
       {"TwoByteCodeBeyondWordsIsCorrupted", kAll, {0xD0, 0x80}, "\xFF", true},
   };
@@ -150,11 +149,8 @@ TEST(WrtOptionBytes, MapOptionsToHeaderBits) {
     int byte1, byte2;
     std::uint32_t restored;  // what a reader makes of the two bytes
   } cases[] = {
-      {0x4CD, 0x5B, 0x30, 0x4CD},
-      {0x0C0, 0x4B, 0x00, 0x4C0},
-      {0x4C4, 0x4B, 0x20, 0x4C4},
-      {0x4C1, 0x4B, 0x10, 0x4C1},
-      {0x0DF, 0xDF, 0x30, 0x4DF},
+      {0x4CD, 0x5B, 0x30, 0x4CD}, {0x0C0, 0x4B, 0x00, 0x4C0}, {0x4C4, 0x4B, 0x20, 0x4C4},
+      {0x4C1, 0x4B, 0x10, 0x4C1}, {0x0DF, 0xDF, 0x30, 0x4DF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(optionByte1(c.options, kHeaderLowBits), c.byte1) << std::hex << c.options;

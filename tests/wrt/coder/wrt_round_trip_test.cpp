@@ -63,14 +63,11 @@ TEST_P(WrtRoundTripTest, RestoresEveryFile) {
   const ArchiveRun extract =
       runArchiveIn(target.path(), "a.lmx", {}, level, target.path(), /*writeEmbeddedDictionary=*/true);
   ASSERT_EQ(extract.exitCode, 0) << extract.out;
-  for (const std::string& name : names)
-    EXPECT_TRUE(readFile(target.file(name)) == readFile(source.file(name))) << name;
+  for (const std::string& name : names) EXPECT_TRUE(readFile(target.file(name)) == readFile(source.file(name))) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WrtRoundTripTest, testing::Values('0', '1', '4'),
-                         [](const testing::TestParamInfo<char>& info) {
-                           return std::string("Level") + info.param;
-                         });
+                         [](const testing::TestParamInfo<char>& info) { return std::string("Level") + info.param; });
 
 }  // namespace
 }  // namespace lomix::test

@@ -115,7 +115,10 @@ StreamRun decodeStream(WrtState& state, const std::vector<std::uint8_t>& stream,
 }
 
 std::vector<std::uint8_t> testStream(std::uint32_t options, const std::vector<std::uint8_t>& body) {
-  std::vector<std::uint8_t> stream = {0, 0, 0, 0,
+  std::vector<std::uint8_t> stream = {0,
+                                      0,
+                                      0,
+                                      0,
                                       static_cast<std::uint8_t>(optionByte1(options, kHeaderLowBits)),
                                       static_cast<std::uint8_t>(optionByte2(options))};
   // Charset 0, no short dictionary, main suffix "t".

@@ -36,8 +36,7 @@ std::string caseName(const testing::TestParamInfo<VectorCase>& info) {
 
 std::vector<VectorCase> vectorCases() {
   std::vector<VectorCase> cases = {{"en.lmx", "dict-en", true}, {"multi.lmx", "dict-multi", true}};
-  for (const std::string& name : vectorOrder())
-    cases.push_back({"en-single/" + name + ".lmx", "dict-en", false});
+  for (const std::string& name : vectorOrder()) cases.push_back({"en-single/" + name + ".lmx", "dict-en", false});
   return cases;
 }
 
@@ -60,18 +59,16 @@ TEST_P(WrtVectorTest, CreatesTheReferenceArchiveAndRestoresItsFiles) {
   const std::vector<std::uint8_t> expected = readFile(vectorPath("wrt/out/" + c.archive));
   const std::vector<std::uint8_t> actual = readFile(source.file("a.lmx"));
   std::size_t first = 0;
-  while (first < expected.size() && first < actual.size() && expected[first] == actual[first])
-    ++first;
-  ASSERT_TRUE(actual == expected) << "sizes " << actual.size() << " vs " << expected.size()
-                                  << ", first difference at " << first << "\n"
+  while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) ++first;
+  ASSERT_TRUE(actual == expected) << "sizes " << actual.size() << " vs " << expected.size() << ", first difference at "
+                                  << first << "\n"
                                   << create.out;
 
   TempDir target;
   writeFile(target.file("a.lmx"), actual);
   const ArchiveRun extract = runArchiveIn(target.path(), "a.lmx", {}, '0', dictionaries);
   ASSERT_EQ(extract.exitCode, 0) << extract.out;
-  for (const std::string& name : names)
-    EXPECT_TRUE(readFile(target.file(name)) == readFile(source.file(name))) << name;
+  for (const std::string& name : names) EXPECT_TRUE(readFile(target.file(name)) == readFile(source.file(name))) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, WrtVectorTest, testing::ValuesIn(vectorCases()), caseName);

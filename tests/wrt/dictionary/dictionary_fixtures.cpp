@@ -8,9 +8,8 @@
 
 namespace lomix::test {
 
-std::string dictionaryText(const std::vector<std::string>& words,
-                           const std::vector<std::string>& charsetLines, const std::string& lineEnd,
-                           const std::string& header) {
+std::string dictionaryText(const std::vector<std::string>& words, const std::vector<std::string>& charsetLines,
+                           const std::string& lineEnd, const std::string& header) {
   std::string text = header + lineEnd;
   for (int i = 0; i < 12; ++i)
     text += (i < static_cast<int>(charsetLines.size()) ? charsetLines[i] : std::string()) + lineEnd;

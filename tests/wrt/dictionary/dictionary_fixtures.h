@@ -14,8 +14,7 @@ namespace lomix::test {
 // A dictionary file: the header line, twelve charset lines (upper, lower for
 // charsets 0..5; missing ones are empty) and the words, each line ended by
 // `lineEnd`.
-std::string dictionaryText(const std::vector<std::string>& words,
-                           const std::vector<std::string>& charsetLines = {},
+std::string dictionaryText(const std::vector<std::string>& words, const std::vector<std::string>& charsetLines = {},
                            const std::string& lineEnd = "\n", const std::string& header = "0");
 
 // Distinct lower-case words numbered from 0: "a", "b", ..., "z", "ba", "bb", ...

@@ -36,14 +36,14 @@ class LoaderTest : public testing::Test {
             bool chooseCharset = true) {
     bool ok = false;
     output = test::capturedStdout([&] {
-      ok = loadDictionaries(*state, mainPath ? &*mainPath : nullptr, shortPath ? &*shortPath : nullptr,
-                            chooseCharset);
+      ok = loadDictionaries(*state, mainPath ? &*mainPath : nullptr, shortPath ? &*shortPath : nullptr, chooseCharset);
     });
     return ok;
   }
 
   int find(const std::string& word) const {
-    return findWord(state->dictionaries, reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size()));
+    return findWord(state->dictionaries, reinterpret_cast<const std::uint8_t*>(word.data()),
+                    static_cast<int>(word.size()));
   }
 
   std::string output;
@@ -67,29 +67,57 @@ std::string withoutFinalLineEnd(std::string text) {
 TEST_F(LoaderTest, WordNumbering) {
   const NumberingCase cases[] = {
       {"duplicates keep the first number, no gap follows",
-       dictionaryText({"the", "of", "the", "and", "of", "to"}), std::nullopt,
-       {{"the", 1}, {"of", 2}, {"and", 3}, {"to", 4}}, 4},
-      {"a word in both files keeps the short file's number", dictionaryText({"y", "z", "x"}),
-       dictionaryText({"x", "y"}), {{"x", 1}, {"y", 2}, {"z", 3}}, 3},
-      {"the empty word is stored once", dictionaryText({"a", "", "b", ""}), std::nullopt,
-       {{"a", 1}, {"", 2}, {"b", 3}}, 3},
+       dictionaryText({"the", "of", "the", "and", "of", "to"}),
+       std::nullopt,
+       {{"the", 1}, {"of", 2}, {"and", 3}, {"to", 4}},
+       4},
+      {"a word in both files keeps the short file's number",
+       dictionaryText({"y", "z", "x"}),
+       dictionaryText({"x", "y"}),
+       {{"x", 1}, {"y", 2}, {"z", 3}},
+       3},
+      {"the empty word is stored once",
+       dictionaryText({"a", "", "b", ""}),
+       std::nullopt,
+       {{"a", 1}, {"", 2}, {"b", 3}},
+       3},
       {"a final word without line end is lost",
-       withoutFinalLineEnd(dictionaryText({"alpha", "beta"})), std::nullopt,
-       {{"alpha", 1}, {"beta", 0}}, 1},
-      {"a final word with line end is kept", dictionaryText({"alpha", "beta"}), std::nullopt,
-       {{"alpha", 1}, {"beta", 2}}, 2},
-      {"two runs on one line are two words", dictionaryText({"alpha beta", "gamma\tdelta"}),
-       std::nullopt, {{"alpha", 1}, {"beta", 2}, {"gamma", 3}, {"delta", 4}, {"alpha beta", 0}}, 4},
-      {"CR LF lines", dictionaryText({"alpha", "beta", ""}, {}, "\r\n"), std::nullopt,
-       {{"alpha", 1}, {"beta", 2}, {"", 3}}, 3},
-      {"a lone CR swallows the next byte", dictionaryText({"alpha\rbeta"}), std::nullopt,
-       {{"alpha", 1}, {"eta", 2}, {"beta", 0}}, 2},
+       withoutFinalLineEnd(dictionaryText({"alpha", "beta"})),
+       std::nullopt,
+       {{"alpha", 1}, {"beta", 0}},
+       1},
+      {"a final word with line end is kept",
+       dictionaryText({"alpha", "beta"}),
+       std::nullopt,
+       {{"alpha", 1}, {"beta", 2}},
+       2},
+      {"two runs on one line are two words",
+       dictionaryText({"alpha beta", "gamma\tdelta"}),
+       std::nullopt,
+       {{"alpha", 1}, {"beta", 2}, {"gamma", 3}, {"delta", 4}, {"alpha beta", 0}},
+       4},
+      {"CR LF lines",
+       dictionaryText({"alpha", "beta", ""}, {}, "\r\n"),
+       std::nullopt,
+       {{"alpha", 1}, {"beta", 2}, {"", 3}},
+       3},
+      {"a lone CR swallows the next byte",
+       dictionaryText({"alpha\rbeta"}),
+       std::nullopt,
+       {{"alpha", 1}, {"eta", 2}, {"beta", 0}},
+       2},
       {"a file without words", dictionaryText({}), std::nullopt, {{"", 0}}, 0},
       {"a file that ends inside the charset lines", "0\n\n\n", std::nullopt, {{"", 0}}, 0},
-      {"header integer with text after it", dictionaryText({"alpha"}, {}, "\n", "  42 words follow"),
-       std::nullopt, {{"alpha", 1}}, 1},
-      {"a short file's header line is only skipped", dictionaryText({"main"}),
-       dictionaryText({"short"}, {}, "\n", ""), {{"short", 1}, {"main", 2}}, 2},
+      {"header integer with text after it",
+       dictionaryText({"alpha"}, {}, "\n", "  42 words follow"),
+       std::nullopt,
+       {{"alpha", 1}},
+       1},
+      {"a short file's header line is only skipped",
+       dictionaryText({"main"}),
+       dictionaryText({"short"}, {}, "\n", ""),
+       {{"short", 1}, {"main", 2}},
+       2},
   };
   for (const NumberingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +155,7 @@ TEST_F(LoaderTest, ShortDictionaryAloneIsLoadedAsTheMainOne) {
   EXPECT_EQ(find("two"), 2);
   const std::string badPath = write("temp_VELD_dict_shy.dic", dictionaryText({"one"}, {"AB", "a"}));
   EXPECT_FALSE(load(std::nullopt, badPath));
-  EXPECT_EQ(output, "Bad the first charset in " + badPath +
-                        " (the 2nd and the 3rd line length are different)\n");
+  EXPECT_EQ(output, "Bad the first charset in " + badPath + " (the 2nd and the 3rd line length are different)\n");
 }
 
 // --- The cap of 44880 words ---------------------------------------------------
@@ -139,7 +166,8 @@ std::vector<std::string> manyWords(int count, const std::string& prefix = "") {
   std::set<std::uint32_t> hashes;
   for (int i = 0; static_cast<int>(words.size()) < count; ++i) {
     const std::string word = prefix + test::letterWord(i);
-    if (hashes.insert(wordHash(reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size()))).second)
+    if (hashes.insert(wordHash(reinterpret_cast<const std::uint8_t*>(word.data()), static_cast<int>(word.size())))
+            .second)
       words.push_back(word);
   }
   return words;
@@ -195,7 +223,8 @@ TEST_F(LoaderTest, EmptyCharsetsGiveCharsetZeroWithoutLetters) {
   for (int k = 0; k < kCharsetCount; ++k) {
     EXPECT_EQ(state->dictionaries.upperEnd[k], 1);
     EXPECT_EQ(state->dictionaries.lowerEnd[k], 1);
-    for (int b = 0; b < 256; ++b) ASSERT_EQ(state->dictionaries.lowerIndex[k][b] + state->dictionaries.upperIndex[k][b], 0);
+    for (int b = 0; b < 256; ++b)
+      ASSERT_EQ(state->dictionaries.lowerIndex[k][b] + state->dictionaries.upperIndex[k][b], 0);
   }
 }
 
@@ -279,19 +308,38 @@ TEST_F(LoaderTest, CharsetCheckMessages) {
   const Case cases[] = {
       {"charset 0 lines differ", {"AB", "a"}, std::nullopt, 'a', false, "main", 0},
       {"charset 2 lines differ and it is chosen",
-       {"AB", "ab", "", "", "XY", "x"}, std::nullopt, 'x', false, nullptr, 6},
+       {"AB", "ab", "", "", "XY", "x"},
+       std::nullopt,
+       'x',
+       false,
+       nullptr,
+       6},
       {"charset 2 lines differ but charset 0 is chosen",
-       {"AB", "ab", "", "", "XY", "x"}, std::nullopt, 'a', true, nullptr, 0},
-      {"charset 1 is shorter than charset 0",
-       {"AB", "ab", "X", "x"}, std::nullopt, 'x', false, nullptr, 4},
+       {"AB", "ab", "", "", "XY", "x"},
+       std::nullopt,
+       'a',
+       true,
+       nullptr,
+       0},
+      {"charset 1 is shorter than charset 0", {"AB", "ab", "X", "x"}, std::nullopt, 'x', false, nullptr, 4},
       {"charset 4 lines differ",
-       {"AB", "ab", "", "", "", "", "", "", "XY", "xyz"}, std::nullopt, 'z', false, nullptr, 10},
+       {"AB", "ab", "", "", "", "", "", "", "XY", "xyz"},
+       std::nullopt,
+       'z',
+       false,
+       nullptr,
+       10},
       {"charset 5 chosen but shorter",
-       {"AB", "ab", "", "", "", "", "", "", "", "", "E", "e"}, std::nullopt, 0, false, nullptr, 12},
+       {"AB", "ab", "", "", "", "", "", "", "", "", "E", "e"},
+       std::nullopt,
+       0,
+       false,
+       nullptr,
+       12},
       {"identical lines in both files pass", good, good, 'x', true, nullptr, 0},
       {"short file breaks charset 0", good, std::vector<std::string>{"C", ""}, 'a', false, "short", 0},
-      {"short file breaks the chosen charset", good, std::vector<std::string>{"C", "c", "", "", "Z", ""},
-       'x', false, nullptr, 6},
+      {"short file breaks the chosen charset", good, std::vector<std::string>{"C", "c", "", "", "Z", ""}, 'x', false,
+       nullptr, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,8 +354,8 @@ TEST_F(LoaderTest, CharsetCheckMessages) {
       expected = "Bad the first charset in " + (std::string(c.firstPath) == "main" ? mainPath : *shortPath) +
                  " (the 2nd and the 3rd line length are different)\n";
     if (c.secondLines)
-      expected = "Bad the second charset in " + mainPath + " (the " + std::to_string(c.secondLines) +
-                 "th and the " + std::to_string(c.secondLines + 1) + "th line length are different)\n";
+      expected = "Bad the second charset in " + mainPath + " (the " + std::to_string(c.secondLines) + "th and the " +
+                 std::to_string(c.secondLines + 1) + "th line length are different)\n";
     EXPECT_EQ(output, expected);
     if (c.ok) {
       EXPECT_EQ(find(c.shortCharsets ? "sword" : "word"), 1);
@@ -324,7 +372,7 @@ TEST_F(LoaderTest, ShortFileLettersAreAppended) {
   EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'a'}], 1);
   EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'b'}], 3);  // the later position wins
   EXPECT_EQ(state->dictionaries.lowerIndex[0][std::uint8_t{'c'}], 4);
-  EXPECT_EQ(state->dictionaries.lowerChar[0][2], 'b');   // both copies stay
+  EXPECT_EQ(state->dictionaries.lowerChar[0][2], 'b');  // both copies stay
   EXPECT_EQ(state->dictionaries.lowerChar[0][3], 'b');
   EXPECT_EQ(state->dictionaries.upperChar[0][4], 'C');
 }
@@ -353,12 +401,13 @@ TEST_F(LoaderTest, FailuresAndTheirMessages) {
     bool ok;
     std::string message;
   };
-  const std::string overlongCharset = write("temp_VELD_dictc.dic", dictionaryText({"w"}, {letters255 + "!", letters255 + "!"}));
+  const std::string overlongCharset =
+      write("temp_VELD_dictc.dic", dictionaryText({"w"}, {letters255 + "!", letters255 + "!"}));
   const std::string fullCharset = write("temp_VELD_dictf.dic", dictionaryText({"w"}, {letters255, letters255}));
-  const std::string halfCharset = write("temp_VELD_dict_shh.dic",
-                                        dictionaryText({"w"}, {letters255.substr(0, 128), letters255.substr(0, 128)}));
-  const std::string mainHalf = write("temp_VELD_dicth.dic",
-                                     dictionaryText({"w"}, {letters255.substr(0, 128), letters255.substr(0, 128)}));
+  const std::string halfCharset =
+      write("temp_VELD_dict_shh.dic", dictionaryText({"w"}, {letters255.substr(0, 128), letters255.substr(0, 128)}));
+  const std::string mainHalf =
+      write("temp_VELD_dicth.dic", dictionaryText({"w"}, {letters255.substr(0, 128), letters255.substr(0, 128)}));
   const std::string overlongWord = write("temp_VELD_dictw.dic", dictionaryText({"ok", std::string(256, 'w')}));
   const std::string longestWord = write("temp_VELD_dictl.dic", dictionaryText({"ok", std::string(255, 'w')}));
   const std::string overlongShortWord = write("temp_VELD_dict_shw.dic", dictionaryText({std::string(300, 'w')}));
@@ -425,12 +474,10 @@ TEST_F(LoaderTest, OpensWithoutRegardToCase) {
     std::string name;
     std::string firstWord;  // "" when it must not open
   } const cases[] = {
-      {"temp_veld_dicta.dic", "lower"},   // exact name first
-      {"temp_VELD_dictA.dic", "upper"},
-      {"TEMP_VELD_DICTA.DIC", "upper"},   // first match in byte order
-      {"temp_veld_dict1.dic", "one"},     // a lowered stored name
-      {"temp_veld_dict2.dic", ""},
-      {"temp_veld_dict1.dicx", ""},
+      {"temp_veld_dicta.dic", "lower"},                                    // exact name first
+      {"temp_VELD_dictA.dic", "upper"}, {"TEMP_VELD_DICTA.DIC", "upper"},  // first match in byte order
+      {"temp_veld_dict1.dic", "one"},                                      // a lowered stored name
+      {"temp_veld_dict2.dic", ""},      {"temp_veld_dict1.dicx", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

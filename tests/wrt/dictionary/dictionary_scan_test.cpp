@@ -71,10 +71,9 @@ TEST_F(ScanTest, ShortDictionaryNames) {
     std::string name;
     bool isShort;
   } const cases[] = {
-      {"temp_veld_dict_sh.dic", true},     {"temp_veld_dict_shc.dic", true},
-      {"temp_VELD_dict_shde.dic", true},   {"TEMP_VELD_DICT_SHX.DIC", true},
-      {"temp_veld_dict_s.dic", false},     {"temp_veld_dict1.dic", false},
-      {"temp_veld_dictsh.dic", false},     {"temp_veld_dict_s", false},
+      {"temp_veld_dict_sh.dic", true},  {"temp_veld_dict_shc.dic", true}, {"temp_VELD_dict_shde.dic", true},
+      {"TEMP_VELD_DICT_SHX.DIC", true}, {"temp_veld_dict_s.dic", false},  {"temp_veld_dict1.dic", false},
+      {"temp_veld_dictsh.dic", false},  {"temp_veld_dict_s", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isShortDictionaryName(c.name), c.isShort) << c.name;
 }
@@ -91,8 +90,7 @@ TEST_F(ScanTest, ADictionaryWithoutWordsKeepsItsIndex) {
 TEST_F(ScanTest, ProbeWordLines) {
   // Probe words run to the first byte below 32: spaces belong to them; a CR
   // takes its LF along; the last line needs a line end; empty lines count.
-  write("temp_VELD_dict1.dic",
-        dictionaryText({"two words", "crlf\r", "", "tab\tend", "after"}) + "cut");
+  write("temp_VELD_dict1.dic", dictionaryText({"two words", "crlf\r", "", "tab\tend", "after"}) + "cut");
   scan();
   EXPECT_EQ(numbersOf("two words"), std::vector<int>{0});
   EXPECT_EQ(numbersOf("crlf"), std::vector<int>{1});
@@ -116,13 +114,19 @@ TEST_F(ScanTest, FirstTwoHundredFiftyWordsAndTheirCharsetForms) {
   write("temp_VELD_dict2.dic", dictionaryText({"zeta"}));
   scan();
   EXPECT_EQ(state->catalogue.probeWords.size(), 250u + 248u + 1u);  // "plain" has no form
-  EXPECT_EQ(numbersOf("\xE9" "a").size(), 1u);
-  EXPECT_EQ(numbersOf("\x82" "a").size(), 1u);
+  EXPECT_EQ(numbersOf("\xE9"
+                      "a")
+                .size(),
+            1u);
+  EXPECT_EQ(numbersOf("\x82"
+                      "a")
+                .size(),
+            1u);
   EXPECT_EQ(numbersOf("m\x8Ar\x82").size(), 1u);
   EXPECT_EQ(numbersOf("plain").size(), 1u);
   EXPECT_EQ(numbersOf(words[248]).size(), 1u);
   EXPECT_EQ(numbersOf("\x82" + words[248].substr(1)).size(), 1u);
-  EXPECT_EQ(numbersOf(words[249]).size(), 1u);                   // the 250th word
+  EXPECT_EQ(numbersOf(words[249]).size(), 1u);                    // the 250th word
   EXPECT_TRUE(numbersOf("\x82" + words[249].substr(1)).empty());  // has no form
   EXPECT_TRUE(numbersOf(words[250]).empty());
   EXPECT_TRUE(numbersOf("ea").empty());  // no charset-5 form
@@ -194,8 +198,8 @@ TEST_F(ScanTest, AtMost255Dictionaries) {
     write(name, dictionaryText({"w" + std::to_string(i)}));
   }
   scan();
-  EXPECT_EQ(output, "Too many dictionaries, " + base() + "temp_VELD_dict255.dic ignored\n" +
-                        "Too many dictionaries, " + base() + "temp_VELD_dict256.dic ignored\n");
+  EXPECT_EQ(output, "Too many dictionaries, " + base() + "temp_VELD_dict255.dic ignored\n" + "Too many dictionaries, " +
+                        base() + "temp_VELD_dict256.dic ignored\n");
   EXPECT_EQ(state->catalogue.dictionaryCount, 255);
   EXPECT_EQ(numbersOf("w254"), std::vector<int>{254 * 1500});
   EXPECT_TRUE(numbersOf("w255").empty());

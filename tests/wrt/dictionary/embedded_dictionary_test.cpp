@@ -36,8 +36,7 @@ std::vector<std::string> splitLines(const std::string& text, bool& complete) {
 }
 
 std::vector<std::string> words(const std::vector<std::string>& lines) {
-  return lines.size() > 13 ? std::vector<std::string>(lines.begin() + 13, lines.end())
-                           : std::vector<std::string>();
+  return lines.size() > 13 ? std::vector<std::string>(lines.begin() + 13, lines.end()) : std::vector<std::string>();
 }
 
 class EmbeddedDictionaryTest : public ::testing::Test {
@@ -103,8 +102,7 @@ TEST_F(EmbeddedDictionaryTest, EveryWordFindsAHashSlot) {
     std::uint32_t h = 0;
     for (unsigned char b : w) h = h * 23u + b;
     const std::uint32_t length = static_cast<std::uint32_t>(w.size());
-    const std::uint32_t probes[3] = {h & kSlotMask, (h + 37u * length) & kSlotMask,
-                                     (h + 1369u * length) & kSlotMask};
+    const std::uint32_t probes[3] = {h & kSlotMask, (h + 37u * length) & kSlotMask, (h + 1369u * length) & kSlotMask};
     bool stored = false;
     for (std::uint32_t slot : probes) {
       if (slots[slot] == 0) {

@@ -131,17 +131,17 @@ void checkReferenceArchive(const std::string& archive, const std::string& dictio
     const std::size_t m = h.at(8 + s);
     const std::string mainSuffix(h.begin() + 9 + s, h.begin() + 9 + s + m);
     EXPECT_EQ(shortSuffix, state->choice.shortSuffixLength > 0
-                               ? state->catalogue.dictionaryNames[state->choice.shortChoice].substr(17, state->choice.shortSuffixLength)
+                               ? state->catalogue.dictionaryNames[state->choice.shortChoice].substr(
+                                     17, state->choice.shortSuffixLength)
                                : "");
     EXPECT_EQ(mainSuffix, state->choice.mainSuffixLength > 0
-                              ? state->catalogue.dictionaryNames[state->choice.mainChoice].substr(14, state->choice.mainSuffixLength)
+                              ? state->catalogue.dictionaryNames[state->choice.mainChoice].substr(
+                                    14, state->choice.mainSuffixLength)
                               : "");
   }
 }
 
-TEST(ReferenceArchives, EnglishDictionary) {
-  checkReferenceArchive("en.lmx", "dict-en", referenceOrder());
-}
+TEST(ReferenceArchives, EnglishDictionary) { checkReferenceArchive("en.lmx", "dict-en", referenceOrder()); }
 
 TEST(ReferenceArchives, TwoMainAndTwoShortDictionaries) {
   checkReferenceArchive("multi.lmx", "dict-multi", referenceOrder());

@@ -114,10 +114,15 @@ TEST_F(TextAnalysisTest, Utf8Folding) {
     std::vector<std::pair<int, int>> counts;  // byte, expected count
   } const cases[] = {
       {"plain ASCII", "", false, {}},
-      {"two-byte sequences only", "caf\xC3\xA9 na\xC3\xAFve \xC2\xA0", true,
+      {"two-byte sequences only",
+       "caf\xC3\xA9 na\xC3\xAFve \xC2\xA0",
+       true,
        {{0xE9, 1}, {0xEF, 1}, {0xA0, 1}, {0xC3, 0}, {0xC2, 0}, {0xA9, 0}}},
       {"a lone E9", "caf\xE9", false, {{0xE9, 1}}},
-      {"C3 without continuation loses the next byte", "\xC3" "Q", false,
+      {"C3 without continuation loses the next byte",
+       "\xC3"
+       "Q",
+       false,
        {{0xC3, 1}, {'Q', 0}}},
       {"no folding once cleared", "\xE9 \xC3\xA9", false, {{0xE9, 1}, {0xC3, 1}, {0xA9, 1}}},
       {"C3 at the end of the file", "\xC3", false, {{0xC3, 1}}},
@@ -206,8 +211,14 @@ TEST_F(TextAnalysisTest, DictionaryChoice) {
   const ChoiceCase cases[] = {
       {"30 main and 40 short hits in 51200 bytes", {{"alpha", 30}, {"delta", 40}}, 51200, -1, 0, -1, 30, 0xC0},
       {"the same hits in 2000 bytes", {{"alpha", 30}, {"delta", 40}}, 2000, -1, 0, 3, 70, 0x4CC},
-      {"a main dictionary with as many hits drops the short one", {{"alpha", 40}, {"delta", 40}}, 2000, -1, 0, -1,
-       40, 0x4CC},
+      {"a main dictionary with as many hits drops the short one",
+       {{"alpha", 40}, {"delta", 40}},
+       2000,
+       -1,
+       0,
+       -1,
+       40,
+       0x4CC},
       {"a short dictionary needs 10 hits", {{"delta", 9}}, 500, -1, -1, -1, 0, 0xC0},
       {"a short dictionary alone", {{"delta", 30}}, 2000, -1, -1, 3, 30, 0x4CC},
       {"25 hits are needed", {{"alpha", 24}}, 500, -1, 0, -1, 24, 0xC0},
@@ -216,7 +227,13 @@ TEST_F(TextAnalysisTest, DictionaryChoice) {
       {"most hits win", {{"alpha", 3}, {"bravo", 5}, {"charlie", 4}}, 500, -1, 1, -1, 5, 0xC0},
       {"two equal: the first wins", {{"alpha", 10}, {"bravo", 10}}, 500, -1, 0, -1, 10, 0xC0},
       {"three equal: single-precision rounding lets the last win",
-       {{"alpha", 10}, {"bravo", 10}, {"charlie", 10}}, 500, -1, 2, -1, 10, 0xC0},
+       {{"alpha", 10}, {"bravo", 10}, {"charlie", 10}},
+       500,
+       -1,
+       2,
+       -1,
+       10,
+       0xC0},
       {"10 against 14, the 10 favoured", {{"delta", 10}, {"echo", 14}}, 500, 3, -1, 3, 10, 0xC0},
       {"10 against 15, the 10 favoured: a tie", {{"delta", 10}, {"echo", 15}}, 500, 3, -1, 3, 10, 0xC0},
       {"10 against 16, the 10 favoured", {{"delta", 10}, {"echo", 16}}, 500, 3, -1, 4, 16, 0xC0},
@@ -339,7 +356,8 @@ TEST(OrderKey, FromChoicesKindAndOptions) {
   auto state = test::freshState();
   state->choice.mainChoice = state->choice.shortChoice = 0;
   state->choice.wrtOptions = 0;
-  EXPECT_EQ(orderKey(-4096, *state), static_cast<std::int32_t>(static_cast<std::uint32_t>(524271 + 128 * 4096) * 2048u));
+  EXPECT_EQ(orderKey(-4096, *state),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(524271 + 128 * 4096) * 2048u));
 }
 
 TEST(OrderKey, KindFourComesBeforeKindTwo) {

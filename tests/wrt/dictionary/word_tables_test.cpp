@@ -17,9 +17,7 @@ namespace {
 using test::dictionaryText;
 using test::freshState;
 
-const std::uint8_t* bytesOf(const std::string& s) {
-  return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+const std::uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 int find(const WrtState& state, const std::string& word) {
   return findWord(state.dictionaries, bytesOf(word), static_cast<int>(word.size()));
@@ -83,8 +81,13 @@ TEST(WordTable, LookupComparesLengthAndBytes) {
     std::string query;
     int number;
   } const cases[] = {
-      {"word", 1}, {"wordy", 2}, {"", 3}, {longest, 4},
-      {"wor", 0},  {"Word", 0},  {"words", 0},
+      {"word", 1},
+      {"wordy", 2},
+      {"", 3},
+      {longest, 4},
+      {"wor", 0},
+      {"Word", 0},
+      {"words", 0},
       {longest + "q", 0},  // 256 bytes: its length byte would be 0
       {std::string(256 + 255, 'q'), 0},
   };
@@ -188,9 +191,11 @@ TEST(CodeAlphabet, LettersOfTheSelectedCharsetAreNoCodeBytes) {
     for (int b = 128; b < 256; ++b)
       if (std::find(c.excluded.begin(), c.excluded.end(), b) == c.excluded.end()) expected.push_back(b);
     std::vector<int> actual;
-    for (int i = 0; i < 256 && state->dictionaries.codeBytes[i] != 0; ++i) actual.push_back(state->dictionaries.codeBytes[i]);
+    for (int i = 0; i < 256 && state->dictionaries.codeBytes[i] != 0; ++i)
+      actual.push_back(state->dictionaries.codeBytes[i]);
     EXPECT_EQ(actual, expected);
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(state->dictionaries.codeIndex[expected[i]], static_cast<int>(i));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(state->dictionaries.codeIndex[expected[i]], static_cast<int>(i));
     std::set<int> reserved(expected.begin(), expected.end());
     reserved.insert({6, 7, 12, 14, 64});
     EXPECT_EQ(reservedSet(*state), reserved);
