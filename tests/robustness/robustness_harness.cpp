@@ -16,6 +16,7 @@
 #include "archive/archive_container.h"
 #include "cli/archive_run.h"
 #include "platform/file_handle.h"
+#include "platform/reduced_tables.h"
 #include "archive/dictionary_file.h"
 #include "archive/line_reader.h"
 #include "transform/transform.h"
@@ -145,13 +146,30 @@ std::string StdoutCapture::finish() {
 
 // --- Sandbox ------------------------------------------------------------------
 
-Sandbox::Sandbox() {
+namespace {
+bool g_fuzzSizes = false;
+}  // namespace
+
+void useFuzzTableSizes(bool on) {
+  g_fuzzSizes = on;
+  internal::setReducedTableShift(on ? kFuzzTableShift : 0);
+}
+
+Sandbox::Sandbox(int dictionaryLines) {
   std::string pattern = (fs::temp_directory_path() / "lomix-robust-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   dictionaries_ = root_ + "/" + kDictionaries + "/";
   fs::create_directory(dictionaries_);
   if (!writeEmbeddedDictionary(dictionaries_)) throw std::runtime_error("cannot write the embedded dictionary");
+  if (dictionaryLines > 0) {
+    const std::string path = dictionaries_ + kEmbeddedDictionaryFileName;
+    const std::vector<std::uint8_t> whole = readPath(path);
+    std::size_t end = 0;
+    for (int lines = 0; end < whole.size() && lines < dictionaryLines; ++end)
+      if (whole[end] == '\n') ++lines;
+    writePath(path, whole.data(), end);
+  }
   embedded_ = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
 }
 
@@ -215,7 +233,8 @@ ListSummary summarizeList(const std::uint8_t* data, std::size_t size) {
 
 bool withinRunBounds(const ListSummary& summary) {
   if (!summary.lomixHeader) return true;
-  return summary.level >= 0 && summary.level <= kMaxLevel && summary.listedTotal <= kMaxListedTotal;
+  const long long bound = g_fuzzSizes && summary.level > 0 ? kFuzzMaxCodedListedTotal : kMaxListedTotal;
+  return summary.level >= 0 && summary.level <= kMaxLevel && summary.listedTotal <= bound;
 }
 
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,

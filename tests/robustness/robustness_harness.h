@@ -25,6 +25,25 @@ inline constexpr long long kMaxListedTotal = 256 * 1024;
 // fit the memory a fuzzer allows).
 inline constexpr int kMaxLevel = 4;
 
+// The fuzz targets' sizes, which let a fuzzer run thousands of inputs a
+// second: model tables 2^12 times smaller (with the SSE maps and the word
+// hash table, see platform/reduced_tables.h), and the embedded dictionary cut
+// to its first kFuzzDictionaryLines lines in the sandbox. A full-size run
+// builds and clears some 100 MB of tables and loads 44,880 words per input.
+inline constexpr int kFuzzTableShift = 12;
+inline constexpr int kFuzzDictionaryLines = 3000;
+
+// With the fuzz sizes, archives at levels 1 and above are extracted only
+// when their list sizes add up to at most this: every coded byte costs a
+// model step (some microseconds at level 4), a fuzzer wants about a
+// millisecond per input.
+inline constexpr long long kFuzzMaxCodedListedTotal = 1024;
+
+// Sets kFuzzTableShift for every run the process creates from now on, and
+// the bound above for withinRunBounds; false gives back the archive format's
+// sizes and kMaxListedTotal.
+void useFuzzTableSizes(bool on);
+
 // While this lives, standard output goes to a temporary file; finish()
 // restores it and returns what was written. When standard output is closed
 // (a fuzzer may close it) nothing is captured.
@@ -58,7 +77,9 @@ struct FileStamp {
 // destruction.
 class Sandbox {
  public:
-  Sandbox();
+  // dictionaryLines > 0: the dictionary directory's embedded dictionary is
+  // cut to its first dictionaryLines lines (the fuzz targets' sandbox).
+  explicit Sandbox(int dictionaryLines = 0);
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
@@ -95,8 +116,9 @@ struct ListSummary {
 ListSummary summarizeList(const std::uint8_t* data, std::size_t size);
 
 // True when extractArchive runs such an archive (level 0..kMaxLevel and the
-// listed total within kMaxListedTotal; anything that is not a lomix archive
-// is run too, it ends at once).
+// listed total within kMaxListedTotal, or kFuzzMaxCodedListedTotal at levels
+// 1 and above with the fuzz sizes; anything that is not a lomix archive is
+// run too, it ends at once).
 bool withinRunBounds(const ListSummary& summary);
 
 struct ExistingFile {
