@@ -17,7 +17,7 @@ inline int runFuzzInput(std::string (*run)(Sandbox&, const std::uint8_t*, std::s
   // The fuzz sizes (small tables, a cut embedded dictionary) from the first
   // input on; the sandbox is for the whole process, removed when it exits.
   static const bool sized = (useFuzzTableSizes(true), true);
-  static Sandbox sandbox(kFuzzDictionaryLines);
+  static Sandbox sandbox(kFuzzDictionaryLines, true);
   (void)sized;
   const std::string problem = run(sandbox, data, size);
   if (!problem.empty()) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -155,7 +156,7 @@ void useFuzzTableSizes(bool on) {
   internal::setReducedTableShift(on ? kFuzzTableShift : 0);
 }
 
-Sandbox::Sandbox(int dictionaryLines) {
+Sandbox::Sandbox(int dictionaryLines, bool plantEntries) : plant_(plantEntries) {
   std::string pattern = (fs::temp_directory_path() / "lomix-robust-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
@@ -170,12 +171,44 @@ Sandbox::Sandbox(int dictionaryLines) {
       if (whole[end] == '\n') ++lines;
     writePath(path, whole.data(), end);
   }
+  if (plant_) plantLookupEntries(dictionaries_);
   embedded_ = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
 }
 
 Sandbox::~Sandbox() {
   std::error_code ec;
   fs::remove_all(root_, ec);
+}
+
+long long Sandbox::plantLookupEntries(const std::string& directory) const {
+  const std::string embedded = dictionaries_ + kEmbeddedDictionaryFileName;
+  long long bytes = 0;
+  for (const PlantedEntry& entry : kPlantedEntries) {
+    const std::string path = directory + entry.name;
+    switch (entry.kind) {
+      case PlantedKind::Dictionary: {
+        const std::string original = dictionaries_ + entry.name;
+        if (directory == dictionaries_) {
+          const std::vector<std::uint8_t> whole = readPath(embedded);
+          std::size_t end = 0;
+          for (int lines = 0; end < whole.size() && lines < kPlantedDictionaryLines; ++end)
+            if (whole[end] == '\n') ++lines;
+          writePath(path, whole.data(), end);
+        } else if (::link(original.c_str(), path.c_str()) != 0) {
+          fs::copy_file(original, path);
+        }
+        bytes += stampOf(path).size;
+        break;
+      }
+      case PlantedKind::Directory:
+        fs::create_directory(path);
+        break;
+      case PlantedKind::Link:
+        fs::create_symlink(embedded, path);
+        break;
+    }
+  }
+  return bytes;
 }
 
 std::string Sandbox::newWorkDirectory() {
@@ -186,7 +219,10 @@ std::string Sandbox::newWorkDirectory() {
 
 void Sandbox::removeWorkDirectory(const std::string& path) {
   std::error_code ec;
+  fs::remove_all(path, ec);
+  if (!ec && !fs::exists(fs::symlink_status(path, ec))) return;
   // Extraction may have made directories without write permission.
+  ec.clear();
   for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_symlink(ec) && it->is_directory(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -203,10 +239,13 @@ bool Sandbox::onlyExpected(const std::string& work, const std::string& extra) co
   }
   int count = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(dictionaries_, ec)) {
-    if (entry.path().filename() != kEmbeddedDictionaryFileName) return false;
+    const std::string name = entry.path().filename().string();
+    bool planted = false;
+    for (const PlantedEntry& p : kPlantedEntries) planted = planted || (plant_ && name == p.name);
+    if (name != kEmbeddedDictionaryFileName && !planted) return false;
     ++count;
   }
-  if (count != 1) return false;
+  if (count != 1 + (plant_ ? static_cast<int>(std::size(kPlantedEntries)) : 0)) return false;
   // Writing changes the time of the last change; replacing, the inode.
   return stampOf(dictionaries_ + kEmbeddedDictionaryFileName) == embedded_;
 }
@@ -255,6 +294,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
   const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
   if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
+  const long long planted = sandbox.plantsLookupEntries() ? sandbox.plantLookupEntries(work + "/") : 0;
   if (prepare) prepare(work);
 
   cli::RunOptions options;
@@ -275,7 +315,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
     const std::string path = work + "/" + file.name;
     if (!stampOf(path).exists || readPath(path) != file.bytes) outcome.existingKept = false;
   }
-  long long before = stampOf(linked).size;
+  long long before = stampOf(linked).size + planted;
   for (const ExistingFile& file : existing) before += static_cast<long long>(file.bytes.size());
   outcome.bytesWritten = bytesBelow(work) - before;
   sandbox.removeWorkDirectory(work);

@@ -31,13 +31,13 @@ inline constexpr int kMaxLevel = 4;
 // to its first kFuzzDictionaryLines lines in the sandbox. A full-size run
 // builds and clears some 100 MB of tables and loads 44,880 words per input.
 inline constexpr int kFuzzTableShift = 12;
-inline constexpr int kFuzzDictionaryLines = 3000;
+inline constexpr int kFuzzDictionaryLines = 1000;
 
 // With the fuzz sizes, archives at levels 1 and above are extracted only
 // when their list sizes add up to at most this: every coded byte costs a
 // model step (some microseconds at level 4), a fuzzer wants about a
 // millisecond per input.
-inline constexpr long long kFuzzMaxCodedListedTotal = 1024;
+inline constexpr long long kFuzzMaxCodedListedTotal = 512;
 
 // Sets kFuzzTableShift for every run the process creates from now on, and
 // the bound above for withinRunBounds; false gives back the archive format's
@@ -75,16 +75,42 @@ struct FileStamp {
 // directory that holds the embedded dictionary (written once), and a fresh
 // work directory per run, removed after it. Removed with everything in it on
 // destruction.
+// Entries named like dictionaries, planted for the lookups (see Sandbox):
+// small dictionaries (the embedded one's first lines) under names in other
+// cases, main (suffix 2) and short (suffix 3); a directory (suffix 4) and a
+// symbolic link to the embedded dictionary (suffix 5), which a lookup must
+// refuse.
+enum class PlantedKind { Dictionary, Directory, Link };
+struct PlantedEntry {
+  const char* name;
+  PlantedKind kind;
+};
+inline constexpr PlantedEntry kPlantedEntries[] = {
+    {"TEMP_VELD_DICT2.DIC", PlantedKind::Dictionary},
+    {"Temp_Veld_Dict_Sh3.Dic", PlantedKind::Dictionary},
+    {"temp_veld_dict4.dic", PlantedKind::Directory},
+    {"temp_VELD_dict5.dic", PlantedKind::Link},
+};
+inline constexpr int kPlantedDictionaryLines = 300;
+
 class Sandbox {
  public:
   // dictionaryLines > 0: the dictionary directory's embedded dictionary is
   // cut to its first dictionaryLines lines (the fuzz targets' sandbox).
-  explicit Sandbox(int dictionaryLines = 0);
+  // plantEntries: kPlantedEntries are made beside it, and in every work
+  // directory of extractArchive, so that the lookups of the dictionaries a
+  // stream names meet names that only match ignoring case, a directory and a
+  // symbolic link.
+  explicit Sandbox(int dictionaryLines = 0, bool plantEntries = false);
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
   const std::string& root() const { return root_; }
+  bool plantsLookupEntries() const { return plant_; }
+  // Makes kPlantedEntries in `directory` (ending with '/'); returns the bytes
+  // of the regular files made.
+  long long plantLookupEntries(const std::string& directory) const;
   // Ends with '/'.
   const std::string& dictionaryDirectory() const { return dictionaries_; }
 
@@ -101,6 +127,7 @@ class Sandbox {
   std::string root_;
   std::string dictionaries_;
   FileStamp embedded_;
+  bool plant_ = false;
   int runs_ = 0;
 };
 
