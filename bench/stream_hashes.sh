@@ -38,7 +38,8 @@ else
   cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIX_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target lomix_coding >/dev/null
   c++ -std=c++17 -O2 -I"$tree/src" "$driver" \
-    "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" -o "$build/stream_code"
+    "$build/liblomix_coding.a" "$build/liblomix_models.a" "$build/liblomix_modelling.a" \
+    $( [ -f "$build/liblomix_platform.a" ] && echo "$build/liblomix_platform.a" ) -o "$build/stream_code"
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

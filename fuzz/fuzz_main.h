@@ -14,7 +14,11 @@ namespace lomix::robustness {
 
 inline int runFuzzInput(std::string (*run)(Sandbox&, const std::uint8_t*, std::size_t), const std::uint8_t* data,
                         std::size_t size) {
-  static Sandbox sandbox;  // for the whole process; removed when it exits
+  // The fuzz sizes (small tables, a cut embedded dictionary) from the first
+  // input on; the sandbox is for the whole process, removed when it exits.
+  static const bool sized = (useFuzzTableSizes(true), true);
+  static Sandbox sandbox(kFuzzDictionaryLines, true);
+  (void)sized;
   const std::string problem = run(sandbox, data, size);
   if (!problem.empty()) {
     std::fprintf(stderr, "lomix fuzz check failed: %s\n", problem.c_str());

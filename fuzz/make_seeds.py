@@ -17,17 +17,29 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, '..', 'shared', 'corpus')
 
-# (name in the archive, corpus file, bytes taken): small, so that every run is quick
+# (name in the archive, corpus file, bytes taken): small, so that every run is quick (at level 4
+# each coded byte costs some microseconds of model work)
 FILES = [
-    ('paper1', 'classic/calgary/paper1', 1200),
-    ('fields.c', 'classic/canterbury/fields.c', 800),
-    ('grammar.lsp', 'classic/canterbury/grammar.lsp', 1000),
-    ('msvcrt.dll', 'bin/msvcrt.dll', 600),
-    ('busybox', 'bin/busybox', 500),
-    ('fortunes-de.txt', 'text/fortunes-de.txt', 1000),
-    ('swann-latin1.txt', 'more/swanns-way-en-latin1.txt', 800),
-    ('war-and-peace-ru.txt', 'text/war-and-peace-ru.txt', 800),
+    ('paper1', 'classic/calgary/paper1', 120),
+    ('fields.c', 'classic/canterbury/fields.c', 80),
+    ('grammar.lsp', 'classic/canterbury/grammar.lsp', 90),
+    ('msvcrt.dll', 'bin/msvcrt.dll', 64),
+    ('busybox', 'bin/busybox', 48),
+    ('fortunes-de.txt', 'text/fortunes-de.txt', 100),
+    ('swann-latin1.txt', 'more/swanns-way-en-latin1.txt', 80),
+    ('war-and-peace-ru.txt', 'text/war-and-peace-ru.txt', 80),
     ('empty', None, 0),
+]
+
+# Larger slices of the text files for the WRT seeds alone (the WRT decoder
+# runs without the model, so a longer stream costs little): one level-0
+# archive each, whose WRT streams become wrt_decode seeds.
+WRT_FILES = [
+    ('paper1-long', 'classic/calgary/paper1', 1200),
+    ('fields-long.c', 'classic/canterbury/fields.c', 800),
+    ('fortunes-de-long.txt', 'text/fortunes-de.txt', 1000),
+    ('swann-latin1-long.txt', 'more/swanns-way-en-latin1.txt', 800),
+    ('war-and-peace-ru-long.txt', 'text/war-and-peace-ru.txt', 800),
 ]
 
 ARCHIVES = [
@@ -88,7 +100,7 @@ def main():
 
     work = tempfile.mkdtemp(prefix='lomix-seeds-')
     try:
-        for name, source, n in FILES:
+        for name, source, n in FILES + WRT_FILES:
             data = b''
             if source:
                 with open(os.path.join(CORPUS, source), 'rb') as f:
@@ -98,10 +110,14 @@ def main():
         for i, names in enumerate(ARCHIVES):
             for level in LEVELS:
                 archive = os.path.join(work, 'a%d-%d.lmx' % (i, level))
-                subprocess.run([lomix, '-%d' % level, archive] + names, cwd=work, check=True,
-                               stdout=subprocess.DEVNULL, input=b'' if names else b'\n')
-                with open(archive, 'rb') as f:
-                    data = f.read()
+                if names:
+                    subprocess.run([lomix, '-%d' % level, archive] + names, cwd=work, check=True,
+                                   stdout=subprocess.DEVNULL, input=b'')
+                    with open(archive, 'rb') as f:
+                        data = f.read()
+                else:
+                    # lomix refuses to create an archive of nothing: its header and list end
+                    data = b'lomix -%d\r\n\x1a' % level
                 write(os.path.join(targets['extract'], 'a%d-level%d' % (i, level)), data)
                 if level == 0:
                     for coded in LEVELS:
@@ -109,6 +125,15 @@ def main():
                         write(os.path.join(targets['extract_coded'], 'a%d-level%d' % (i, coded)), recoded)
                     for j, stream in enumerate(level_zero_wrt_streams(data)):
                         write(os.path.join(targets['wrt_decode'], 'a%d-stream%d' % (i, j)), stream)
+
+        for i, (name, _, _) in enumerate(WRT_FILES):
+            archive = os.path.join(work, 'w%d.lmx' % i)
+            subprocess.run([lomix, '-0', archive, name], cwd=work, check=True,
+                           stdout=subprocess.DEVNULL, input=b'')
+            with open(archive, 'rb') as f:
+                data = f.read()
+            for j, stream in enumerate(level_zero_wrt_streams(data)):
+                write(os.path.join(targets['wrt_decode'], 'w%d-stream%d' % (i, j)), stream)
 
         # The embedded dictionary as lomix wrote it, cut to its first 400 lines.
         with open(os.path.join(work, 'temp_VELD_dict1.dic'), 'rb') as f:

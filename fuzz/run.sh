@@ -21,9 +21,10 @@ if [ ! -d "$build/fuzz-corpus" ]; then
   "$root/fuzz/make_seeds.py" "$build/lomix" "$build/fuzz-corpus"
 fi
 
-# Inputs stay small: archives of a few KB are what the seeds are, and the
-# harness skips archives whose list sizes pass 256 KB.
-declare -A max_len=([extract]=16384 [extract_coded]=16384 [wrt_decode]=16384 [dictionary]=32768)
+# Inputs stay small: every coded byte costs the model's work (tens of
+# microseconds at level 4 under ASan); the seeds are archives of a few hundred
+# bytes, and the harness skips coded archives whose list sizes pass 512 bytes.
+declare -A max_len=([extract]=2048 [extract_coded]=512 [wrt_decode]=16384 [dictionary]=32768)
 declare -A tokens=([extract]=archive [extract_coded]=archive [wrt_decode]=wrt [dictionary]=dictionary)
 mkdir -p "$build/fuzz-logs"
 pids=()

@@ -44,7 +44,11 @@ int BitPredictor::hashHistoryValue(std::uint32_t v, int partialByte) {
 void BitPredictor::update(int bit) {
   if (!created_) {
     sse_[kOrder0].create(run_.meter, 256);
-    for (int k = kOrder3; k < kStages; ++k) sse_[k].create(run_.meter, 65536);
+    // 65536 contexts; fewer only with the test-only table shift, which the
+    // mask below then folds every context into.
+    const int contexts = kSseContexts >> (run_.tableShift < 8 ? run_.tableShift : 8);
+    sseMask_ = contexts - 1;
+    for (int k = kOrder3; k < kStages; ++k) sse_[k].create(run_.meter, contexts);
     created_ = true;
   }
   CodingState& state = run_.state;
@@ -65,12 +69,16 @@ void BitPredictor::update(int bit) {
   // fetch their curves meanwhile.
   const int c0 = state.partialByte;
   const std::uint32_t marked = state.markedBytes;
+  // Every context is below kSseContexts, so the mask changes none of them
+  // unless the table shift made the maps smaller.
   const int order3Context = hashLastThreeBytes(state.recentBytes[0], static_cast<int>((marked >> 8) & 255u),
-                                               static_cast<int>((marked >> 16) & 255u), c0);
-  const int missContext = static_cast<int>(missHistory_ & 255u) * 256 + c0;
-  const int classContext = hashHistoryValue(state.classHistoryMarked & 0x3FFFFu, c0);
-  const int order2Context = hashHistoryValue(marked & 0xFFFFu, c0);
-  const int scoreContext = ((state.recentBytes[0] & 0xF0) + missScore(bigMissHistory_, bigMissCount_)) * 256 + c0;
+                                               static_cast<int>((marked >> 16) & 255u), c0) &
+                            sseMask_;
+  const int missContext = (static_cast<int>(missHistory_ & 255u) * 256 + c0) & sseMask_;
+  const int classContext = hashHistoryValue(state.classHistoryMarked & 0x3FFFFu, c0) & sseMask_;
+  const int order2Context = hashHistoryValue(marked & 0xFFFFu, c0) & sseMask_;
+  const int scoreContext =
+      (((state.recentBytes[0] & 0xF0) + missScore(bigMissHistory_, bigMissCount_)) * 256 + c0) & sseMask_;
   sse_[kOrder3].prefetch(order3Context);
   sse_[kMisses].prefetch(missContext);
   sse_[kClasses].prefetch(classContext);

@@ -73,6 +73,8 @@ class BitPredictor {
   ModelContext& run_;
   ContextModelSet models_;
   bool created_ = false;
+  static constexpr int kSseContexts = 65536;  // of every stage but order0
+  int sseMask_ = kSseContexts - 1;
   // Indexes of sse_, in the order of the table above.
   enum Stage { kOrder0, kOrder3, kMisses, kClasses, kOrder2, kScore, kStages };
   SseMap sse_[kStages];

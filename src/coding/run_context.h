@@ -9,6 +9,7 @@
 
 #include "coding/bit_predictor.h"
 #include "modelling/model_context.h"
+#include "platform/reduced_tables.h"
 
 namespace lomix {
 
@@ -17,8 +18,10 @@ class RunContext {
   // listedBytes: the total input size the run is expected to code (the
   // archive list's total), which decides whether huge pages pay (see
   // usesHugePages). It only affects speed and memory residency.
+  // The test-only table shift (platform/reduced_tables.h) is read here, so
+  // it holds for the whole run; with it the tables stay off huge pages.
   explicit RunContext(int level, std::int64_t listedBytes = 0)
-      : model_(level, usesHugePages(level, listedBytes)), predictor_(model_) {}
+      : RunContext(level, listedBytes, internal::reducedTableShift()) {}
 
   // Huge pages make every table resident and zeroed from the first byte: at
   // levels 1-6 that costs little and saves page walks on every lookup; the
@@ -36,6 +39,9 @@ class RunContext {
   ModelContext& model() { return model_; }
 
  private:
+  RunContext(int level, std::int64_t listedBytes, int tableShift)
+      : model_(level, tableShift == 0 && usesHugePages(level, listedBytes), tableShift), predictor_(model_) {}
+
   ModelContext model_;
   BitPredictor predictor_;
 };

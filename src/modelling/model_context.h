@@ -12,11 +12,23 @@ namespace lomix {
 struct ModelContext {
   // Creates the history of 2^(19+level) bytes, counted in the meter; with
   // hugePages the run's large tables ask for huge pages (see MemoryMeter).
-  explicit ModelContext(int level, bool hugePages = false) {
+  // tableShift (test-only, 0 in every normal run) divides the sizes that
+  // tableSize gives by 2^tableShift: the fuzz targets' small tables.
+  explicit ModelContext(int level, bool hugePages = false, int tableShift = 0) : tableShift(tableShift) {
     meter.setHugePages(hugePages);
     state.level = level;
-    state.history.create(meter, std::size_t{1} << (19 + level));
+    state.history.create(meter, tableSize(19 + level));
   }
+
+  // 2^log2, the size of a level-dependent table; with a table shift
+  // 2^(log2 - tableShift), but never below 2^kMinReducedLog2 (nor above 2^log2).
+  std::size_t tableSize(int log2) const {
+    const int reduced = log2 - tableShift < kMinReducedLog2 ? kMinReducedLog2 : log2 - tableShift;
+    return std::size_t{1} << (reduced < log2 ? reduced : log2);
+  }
+  static constexpr int kMinReducedLog2 = 12;
+
+  const int tableShift;
   ModelContext(const ModelContext&) = delete;
   ModelContext& operator=(const ModelContext&) = delete;
 

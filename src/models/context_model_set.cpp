@@ -1,5 +1,7 @@
 #include "models/context_model_set.h"
 
+#include <algorithm>
+
 #include "modelling/component_timer.h"
 #include "modelling/numeric_tables.h"
 
@@ -40,11 +42,17 @@ static_assert(allSelectorRanges() == ContextModelSet::kWeightSets, "the selector
 
 void ContextModelSet::createModels() {
   const int level = run_.state.level;
-  mixer_.create(run_.meter, kMixerInputs, kWeightSets, kSelectors, 192);
-  orderMap_.create(run_, std::size_t{1} << (21 + level), kOrderContexts, ChecksumMode::Indexed);
-  runTables_[0].create(run_.meter, std::uint32_t{1} << (12 + level));
-  runTables_[1].create(run_.meter, std::uint32_t{1} << (12 + level));
-  runTables_[2].create(run_.meter, std::uint32_t{1} << (13 + level));
+  foldSelectors_ = run_.tableShift > 0;
+  int weightSets = 0;
+  for (int i = 0; i < kSelectors; ++i) {
+    selectorRange_[i] = foldSelectors_ ? std::min(kSelectorRanges[i], kReducedSelectorRange) : kSelectorRanges[i];
+    weightSets += selectorRange_[i];
+  }
+  mixer_.create(run_.meter, kMixerInputs, weightSets, kSelectors, 192);
+  orderMap_.create(run_, run_.tableSize(21 + level), kOrderContexts, ChecksumMode::Indexed);
+  runTables_[0].create(run_.meter, static_cast<std::uint32_t>(run_.tableSize(12 + level)));
+  runTables_[1].create(run_.meter, static_cast<std::uint32_t>(run_.tableSize(12 + level)));
+  runTables_[2].create(run_.meter, static_cast<std::uint32_t>(run_.tableSize(13 + level)));
   match_.create(run_);
   if (level >= 4) text_ = std::make_unique<TextModels>(run_);
   created_ = true;
@@ -135,7 +143,7 @@ int ContextModelSet::predict() {
       values[0] += (knownOrder_ - guessOrder_) * 128;
       values[4] += knownOrder_ - guessOrder_;
     }
-    for (int i = 0; i < kSelectors; ++i) mixer_.select(values[i], kSelectorRanges[i]);
+    for (int i = 0; i < kSelectors; ++i) mixer_.select(selectorSet(i, values[i]), selectorRange_[i]);
   }
   LOMIX_TIME(kMixer);
   return mixer_.mix(state.codedBit);
@@ -168,9 +176,9 @@ void ContextModelSet::prefetchWeightSets() {
   const int lines = rowBytes < 256 ? (rowBytes + 63) / 64 : 4;
   int base = 0;
   for (int i = 0; i < kSelectors; ++i) {
-    const char* row = reinterpret_cast<const char*>(mixer_.weights(base + values[i]));
+    const char* row = reinterpret_cast<const char*>(mixer_.weights(base + selectorSet(i, values[i])));
     for (int l = 0; l < lines; ++l) __builtin_prefetch(row + 64 * l);
-    base += kSelectorRanges[i];
+    base += selectorRange_[i];
   }
 }
 

@@ -56,6 +56,14 @@ class ContextModelSet {
   void selectorValues(int values[kSelectors]) const;
   void prefetchWeightSets();
   void prefetchNextByte();
+  // The weight set selector i uses for value v: v itself, or with the
+  // test-only table shift v folded into the selector's reduced block.
+  int selectorSet(int i, int v) const {
+    return foldSelectors_ ? static_cast<int>(static_cast<unsigned>(v) % static_cast<unsigned>(selectorRange_[i])) : v;
+  }
+  // With the table shift each selector keeps at most this many weight sets
+  // (the mixer's 9 MB of weights would be filled for every run otherwise).
+  static constexpr int kReducedSelectorRange = 64;
 
   ModelContext& run_;
   bool created_ = false;
@@ -68,6 +76,8 @@ class ContextModelSet {
   int knownOrder_ = 0;
   int selectorGuess_[kSelectors] = {};  // selector values at the start of the bit
   int guessOrder_ = 0;                  // knownOrder_ they were computed with
+  int selectorRange_[kSelectors] = {};  // weight sets of each selector's block
+  bool foldSelectors_ = false;          // the table shift's reduced blocks
 };
 
 }  // namespace lomix

@@ -6,7 +6,7 @@ namespace lomix {
 
 void MatchPredictor::create(ModelContext& run) {
   run_ = &run;
-  const std::size_t entries = std::size_t{1} << (16 + run.state.level);
+  const std::size_t entries = run.tableSize(16 + run.state.level);
   table_.create(run.meter, entries);
   mask_ = static_cast<std::uint32_t>(entries - 1);
 }

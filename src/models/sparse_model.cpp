@@ -9,7 +9,7 @@ constexpr std::uint32_t kDirectEntries[SparseModel::kDirectMaps] = {65536, 65536
 
 void SparseModel::create(ModelContext& run) {
   run_ = &run;
-  map_.create(run, std::size_t{1} << (17 + run.state.level), kContexts, ChecksumMode::Indexed);
+  map_.create(run, run.tableSize(17 + run.state.level), kContexts, ChecksumMode::Indexed);
   for (int i = 0; i < kDirectMaps; ++i) direct_[i].create(run.meter, kDirectEntries[i]);
 }
 

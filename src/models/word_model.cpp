@@ -4,7 +4,7 @@ namespace lomix {
 
 void WordModel::create(ModelContext& run) {
   run_ = &run;
-  map_.create(run, std::size_t{1} << (22 + run.state.level), kContexts, ChecksumMode::Indexed);
+  map_.create(run, run.tableSize(22 + run.state.level), kContexts, ChecksumMode::Indexed);
   followerBytes_.assign(256, 0);
   pairFollowers_.assign(65536, 0);
 }

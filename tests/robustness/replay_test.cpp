@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Replay, SavedFuzzFindings) {
-  Sandbox sandbox;
+// Replays every finding in `sandbox`, returns how many there were.
+int replayAll(Sandbox& sandbox) {
   int replayed = 0;
   for (const FuzzTarget& target : kFuzzTargets) {
     const std::string directory = test::testDataPath(std::string("robustness/") + target.name);
@@ -33,7 +33,23 @@ TEST(Replay, SavedFuzzFindings) {
       ++replayed;
     }
   }
-  EXPECT_GT(replayed, 0);
+  return replayed;
+}
+
+TEST(Replay, SavedFuzzFindings) {
+  Sandbox sandbox;
+  EXPECT_GT(replayAll(sandbox), 0);
+}
+
+// As the fuzzers ran them: small tables, the cut embedded dictionary, the
+// planted lookup entries and the fuzzers' bound on coded archives.
+TEST(Replay, SavedFuzzFindingsAtTheFuzzSizes) {
+  struct FuzzSizes {
+    FuzzSizes() { useFuzzTableSizes(true); }
+    ~FuzzSizes() { useFuzzTableSizes(false); }
+  } sizes;
+  Sandbox sandbox(kFuzzDictionaryLines, true);
+  EXPECT_GT(replayAll(sandbox), 0);
 }
 
 }  // namespace

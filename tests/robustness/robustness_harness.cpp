@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@
 #include "coding/arithmetic_coder.h"
 #include "coding/engine.h"
 #include "platform/file_handle.h"
+#include "platform/reduced_tables.h"
 #include "transform/transform.h"
 #include "wrt/coder/wrt_transform.h"
 #include "wrt/dictionary/dictionary_loader.h"
@@ -146,19 +148,68 @@ std::string StdoutCapture::finish() {
 
 // --- Sandbox ------------------------------------------------------------------
 
-Sandbox::Sandbox() {
+namespace {
+bool g_fuzzSizes = false;
+}  // namespace
+
+void useFuzzTableSizes(bool on) {
+  g_fuzzSizes = on;
+  internal::setReducedTableShift(on ? kFuzzTableShift : 0);
+}
+
+Sandbox::Sandbox(int dictionaryLines, bool plantEntries) : plant_(plantEntries) {
   std::string pattern = (fs::temp_directory_path() / "lomix-robust-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   dictionaries_ = root_ + "/" + kDictionaries + "/";
   fs::create_directory(dictionaries_);
   if (!writeEmbeddedDictionary(dictionaries_)) throw std::runtime_error("cannot write the embedded dictionary");
+  if (dictionaryLines > 0) {
+    const std::string path = dictionaries_ + kEmbeddedDictionaryFileName;
+    const std::vector<std::uint8_t> whole = readPath(path);
+    std::size_t end = 0;
+    for (int lines = 0; end < whole.size() && lines < dictionaryLines; ++end)
+      if (whole[end] == '\n') ++lines;
+    writePath(path, whole.data(), end);
+  }
+  if (plant_) plantLookupEntries(dictionaries_);
   embedded_ = stampOf(dictionaries_ + kEmbeddedDictionaryFileName);
 }
 
 Sandbox::~Sandbox() {
   std::error_code ec;
   fs::remove_all(root_, ec);
+}
+
+long long Sandbox::plantLookupEntries(const std::string& directory) const {
+  const std::string embedded = dictionaries_ + kEmbeddedDictionaryFileName;
+  long long bytes = 0;
+  for (const PlantedEntry& entry : kPlantedEntries) {
+    const std::string path = directory + entry.name;
+    switch (entry.kind) {
+      case PlantedKind::Dictionary: {
+        const std::string original = dictionaries_ + entry.name;
+        if (directory == dictionaries_) {
+          const std::vector<std::uint8_t> whole = readPath(embedded);
+          std::size_t end = 0;
+          for (int lines = 0; end < whole.size() && lines < kPlantedDictionaryLines; ++end)
+            if (whole[end] == '\n') ++lines;
+          writePath(path, whole.data(), end);
+        } else if (::link(original.c_str(), path.c_str()) != 0) {
+          fs::copy_file(original, path);
+        }
+        bytes += stampOf(path).size;
+        break;
+      }
+      case PlantedKind::Directory:
+        fs::create_directory(path);
+        break;
+      case PlantedKind::Link:
+        fs::create_symlink(embedded, path);
+        break;
+    }
+  }
+  return bytes;
 }
 
 std::string Sandbox::newWorkDirectory() {
@@ -169,7 +220,10 @@ std::string Sandbox::newWorkDirectory() {
 
 void Sandbox::removeWorkDirectory(const std::string& path) {
   std::error_code ec;
+  fs::remove_all(path, ec);
+  if (!ec && !fs::exists(fs::symlink_status(path, ec))) return;
   // Extraction may have made directories without write permission.
+  ec.clear();
   for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_symlink(ec) && it->is_directory(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -186,10 +240,13 @@ bool Sandbox::onlyExpected(const std::string& work, const std::string& extra) co
   }
   int count = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(dictionaries_, ec)) {
-    if (entry.path().filename() != kEmbeddedDictionaryFileName) return false;
+    const std::string name = entry.path().filename().string();
+    bool planted = false;
+    for (const PlantedEntry& p : kPlantedEntries) planted = planted || (plant_ && name == p.name);
+    if (name != kEmbeddedDictionaryFileName && !planted) return false;
     ++count;
   }
-  if (count != 1) return false;
+  if (count != 1 + (plant_ ? static_cast<int>(std::size(kPlantedEntries)) : 0)) return false;
   // Writing changes the time of the last change; replacing, the inode.
   return stampOf(dictionaries_ + kEmbeddedDictionaryFileName) == embedded_;
 }
@@ -216,7 +273,8 @@ ListSummary summarizeList(const std::uint8_t* data, std::size_t size) {
 
 bool withinRunBounds(const ListSummary& summary) {
   if (!summary.lomixHeader) return true;
-  return summary.level >= 0 && summary.level <= kMaxLevel && summary.listedTotal <= kMaxListedTotal;
+  const long long bound = g_fuzzSizes && summary.level > 0 ? kFuzzMaxCodedListedTotal : kMaxListedTotal;
+  return summary.level >= 0 && summary.level <= kMaxLevel && summary.listedTotal <= bound;
 }
 
 ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::size_t size,
@@ -237,6 +295,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
   const std::string embedded = sandbox.dictionaryDirectory() + kEmbeddedDictionaryFileName;
   const std::string linked = work + "/" + kEmbeddedDictionaryFileName;
   if (::link(embedded.c_str(), linked.c_str()) != 0) fs::copy_file(embedded, linked);
+  const long long planted = sandbox.plantsLookupEntries() ? sandbox.plantLookupEntries(work + "/") : 0;
   if (prepare) prepare(work);
 
   cli::RunOptions options;
@@ -257,7 +316,7 @@ ExtractOutcome extractArchive(Sandbox& sandbox, const std::uint8_t* data, std::s
     const std::string path = work + "/" + file.name;
     if (!stampOf(path).exists || readPath(path) != file.bytes) outcome.existingKept = false;
   }
-  long long before = stampOf(linked).size;
+  long long before = stampOf(linked).size + planted;
   for (const ExistingFile& file : existing) before += static_cast<long long>(file.bytes.size());
   outcome.bytesWritten = bytesBelow(work) - before;
   sandbox.removeWorkDirectory(work);

@@ -25,6 +25,25 @@ inline constexpr long long kMaxListedTotal = 256 * 1024;
 // fit the memory a fuzzer allows).
 inline constexpr int kMaxLevel = 4;
 
+// The fuzz targets' sizes, which let a fuzzer run thousands of inputs a
+// second: model tables 2^12 times smaller (with the SSE maps and the word
+// hash table, see platform/reduced_tables.h), and the embedded dictionary cut
+// to its first kFuzzDictionaryLines lines in the sandbox. A full-size run
+// builds and clears some 100 MB of tables and loads 44,880 words per input.
+inline constexpr int kFuzzTableShift = 12;
+inline constexpr int kFuzzDictionaryLines = 1000;
+
+// With the fuzz sizes, archives at levels 1 and above are extracted only
+// when their list sizes add up to at most this: every coded byte costs a
+// model step (some microseconds at level 4), a fuzzer wants about a
+// millisecond per input.
+inline constexpr long long kFuzzMaxCodedListedTotal = 512;
+
+// Sets kFuzzTableShift for every run the process creates from now on, and
+// the bound above for withinRunBounds; false gives back the archive format's
+// sizes and kMaxListedTotal.
+void useFuzzTableSizes(bool on);
+
 // While this lives, standard output goes to a temporary file; finish()
 // restores it and returns what was written. When standard output is closed
 // (a fuzzer may close it) nothing is captured.
@@ -56,14 +75,42 @@ struct FileStamp {
 // directory that holds the embedded dictionary (written once), and a fresh
 // work directory per run, removed after it. Removed with everything in it on
 // destruction.
+// Entries named like dictionaries, planted for the lookups (see Sandbox):
+// small dictionaries (the embedded one's first lines) under names in other
+// cases, main (suffix 2) and short (suffix 3); a directory (suffix 4) and a
+// symbolic link to the embedded dictionary (suffix 5), which a lookup must
+// refuse.
+enum class PlantedKind { Dictionary, Directory, Link };
+struct PlantedEntry {
+  const char* name;
+  PlantedKind kind;
+};
+inline constexpr PlantedEntry kPlantedEntries[] = {
+    {"TEMP_VELD_DICT2.DIC", PlantedKind::Dictionary},
+    {"Temp_Veld_Dict_Sh3.Dic", PlantedKind::Dictionary},
+    {"temp_veld_dict4.dic", PlantedKind::Directory},
+    {"temp_VELD_dict5.dic", PlantedKind::Link},
+};
+inline constexpr int kPlantedDictionaryLines = 300;
+
 class Sandbox {
  public:
-  Sandbox();
+  // dictionaryLines > 0: the dictionary directory's embedded dictionary is
+  // cut to its first dictionaryLines lines (the fuzz targets' sandbox).
+  // plantEntries: kPlantedEntries are made beside it, and in every work
+  // directory of extractArchive, so that the lookups of the dictionaries a
+  // stream names meet names that only match ignoring case, a directory and a
+  // symbolic link.
+  explicit Sandbox(int dictionaryLines = 0, bool plantEntries = false);
   ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
   const std::string& root() const { return root_; }
+  bool plantsLookupEntries() const { return plant_; }
+  // Makes kPlantedEntries in `directory` (ending with '/'); returns the bytes
+  // of the regular files made.
+  long long plantLookupEntries(const std::string& directory) const;
   // Ends with '/'.
   const std::string& dictionaryDirectory() const { return dictionaries_; }
 
@@ -80,6 +127,7 @@ class Sandbox {
   std::string root_;
   std::string dictionaries_;
   FileStamp embedded_;
+  bool plant_ = false;
   int runs_ = 0;
 };
 
@@ -95,8 +143,9 @@ struct ListSummary {
 ListSummary summarizeList(const std::uint8_t* data, std::size_t size);
 
 // True when extractArchive runs such an archive (level 0..kMaxLevel and the
-// listed total within kMaxListedTotal; anything that is not a lomix archive
-// is run too, it ends at once).
+// listed total within kMaxListedTotal, or kFuzzMaxCodedListedTotal at levels
+// 1 and above with the fuzz sizes; anything that is not a lomix archive is
+// run too, it ends at once).
 bool withinRunBounds(const ListSummary& summary);
 
 struct ExistingFile {

@@ -11,10 +11,13 @@ namespace {
 constexpr std::uint32_t kHashMask = (std::uint32_t{1} << kWordHashBits) - 1;
 constexpr int kMaxWordBytes = 255;
 
-// The three slots a word of length L with hash h may occupy, in probe order.
-std::uint32_t probeSlot(std::uint32_t h, int length, int probe) {
+// The three slots a word of length L with hash h may occupy, in probe order
+// (the table has 2^kWordHashBits slots; fewer only with the test-only table
+// shift, see LoadedDictionaries()).
+std::uint32_t probeSlot(const LoadedDictionaries& dictionaries, std::uint32_t h, int length, int probe) {
   static constexpr std::uint32_t kStep[3] = {0, 37, 1369};
-  return (h + kStep[probe] * static_cast<std::uint32_t>(length)) & kHashMask;
+  const std::uint32_t mask = static_cast<std::uint32_t>(dictionaries.wordHashTable.size() - 1);
+  return (h + kStep[probe] * static_cast<std::uint32_t>(length)) & kHashMask & mask;
 }
 
 bool sameWord(const LoadedDictionaries& dictionaries, int number, const std::uint8_t* bytes, int length) {
@@ -29,7 +32,7 @@ bool sameWord(const LoadedDictionaries& dictionaries, int number, const std::uin
 void addWord(WrtState& state, const std::uint8_t* bytes, int length) {
   const std::uint32_t h = wordHash(bytes, length);
   for (int probe = 0; probe < 3; ++probe) {
-    std::int32_t& slot = state.dictionaries.wordHashTable[probeSlot(h, length, probe)];
+    std::int32_t& slot = state.dictionaries.wordHashTable[probeSlot(state.dictionaries, h, length, probe)];
     if (slot == 0) {
       slot = state.dictionaries.wordCount++;
       return;
@@ -50,7 +53,7 @@ int findWord(const LoadedDictionaries& dictionaries, const std::uint8_t* bytes, 
   if (length < 0 || length > kMaxWordBytes || dictionaries.wordHashTable.empty()) return 0;
   const std::uint32_t h = wordHash(bytes, length);
   for (int probe = 0; probe < 3; ++probe) {
-    const std::int32_t number = dictionaries.wordHashTable[probeSlot(h, length, probe)];
+    const std::int32_t number = dictionaries.wordHashTable[probeSlot(dictionaries, h, length, probe)];
     if (number == 0) return 0;
     if (sameWord(dictionaries, number, bytes, length)) return number > dictionaries.maxWords ? 0 : number;
   }

@@ -1,8 +1,14 @@
 #include "wrt/dictionary/wrt_state.h"
 
+#include "platform/reduced_tables.h"
+
 namespace lomix {
 
-LoadedDictionaries::LoadedDictionaries() : wordHashTable(std::size_t{1} << kWordHashBits, 0) {}
+// The test-only table shift (platform/reduced_tables.h) takes up to 6 bits
+// off: 2^15 slots, enough for the fuzz targets' small dictionaries (a word
+// whose three slots are taken gets no number, as in a full table).
+LoadedDictionaries::LoadedDictionaries()
+    : wordHashTable(std::size_t{1} << (kWordHashBits - std::min(internal::reducedTableShift(), 6)), 0) {}
 
 std::int64_t LoadedDictionaries::bytes() const {
   return static_cast<std::int64_t>(wordStore.capacity() + wordLength.capacity() +
