@@ -58,7 +58,7 @@ LEVELS = [0, 1, 2, 3, 4]
 DICTIONARIES = [
     'tests/data/wrt/dictionary/latin1_cp850.dic',
     'tests/data/wrt/coder/temp_VELD_dictt.dic',
-    'tests/data/wrt/coder/bad-charset/temp_VELD_dictbad.dic',
+    'tests/data/wrt/coder/bad-charset/temp_VELD_dict1.dic',
 ]
 # First byte of a dictionary seed: encode side; decode side with charsets 0
 # and 5; encode side as a short dictionary beside the embedded one.
@@ -72,6 +72,9 @@ def write(path, data):
 
 def level_zero_wrt_streams(archive):
     """The WRT data of every kind 3/4 file of an intact level-0 archive."""
+    if archive.endswith(b'LXND'):
+        # The checksum trailer follows the stream (no guard bytes at level 0).
+        archive = archive[:-int.from_bytes(archive[-16:-12], 'big')]
     end = archive.index(26)
     lines = archive[10:end].split(b'\r\n')[:-1]
     at = end + 1
@@ -135,13 +138,15 @@ def main():
             for j, stream in enumerate(level_zero_wrt_streams(data)):
                 write(os.path.join(targets['wrt_decode'], 'w%d-stream%d' % (i, j)), stream)
 
-        # The embedded dictionary as lomix wrote it, cut to its first 400 lines.
+        # The embedded dictionary as lomix writes it, cut to its first 400 lines.
+        subprocess.run([lomix, '--write-dictionary', '-0', 'dictionary.lmx', WRT_FILES[0][0]], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, input=b'')
         with open(os.path.join(work, 'temp_VELD_dict1.dic'), 'rb') as f:
             embedded = b''.join(f.readlines()[:400])
         dictionaries = [('embedded400', embedded)]
         for path in DICTIONARIES:
             with open(os.path.join(ROOT, path), 'rb') as f:
-                dictionaries.append((os.path.basename(path)[:-4], f.read()))
+                dictionaries.append((os.path.basename(os.path.dirname(path)) + '-' + os.path.basename(path)[:-4], f.read()))
         for name, data in dictionaries:
             for flags in DICTIONARY_FLAGS:
                 write(os.path.join(targets['dictionary'], '%s-%02x' % (name, flags)), bytes([flags]) + data)

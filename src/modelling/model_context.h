@@ -28,6 +28,14 @@ struct ModelContext {
   }
   static constexpr int kMinReducedLog2 = 12;
 
+  // A table of a fixed power-of-two size, divided as tableSize divides the
+  // level-dependent ones (the size itself in every normal run).
+  std::size_t fixedTableSize(std::size_t size) const {
+    int log2 = 0;
+    while ((std::size_t{1} << log2) < size) ++log2;
+    return tableSize(log2);
+  }
+
   const int tableShift;
   ModelContext(const ModelContext&) = delete;
   ModelContext& operator=(const ModelContext&) = delete;

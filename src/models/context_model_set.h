@@ -63,7 +63,7 @@ class ContextModelSet {
   }
   // With the table shift each selector keeps at most this many weight sets
   // (the mixer's 9 MB of weights would be filled for every run otherwise).
-  static constexpr int kReducedSelectorRange = 64;
+  static constexpr int kReducedSelectorRange = 16;
 
   ModelContext& run_;
   bool created_ = false;

@@ -21,7 +21,8 @@ static_assert(contextsOfAllMaps() == SmallTableModel::kContexts, "the maps' cont
 
 void SmallTableModel::create(ModelContext& run) {
   run_ = &run;
-  for (int i = 0; i < kMaps; ++i) maps_[i].create(run, kShapes[i].bytes, kShapes[i].contexts, ChecksumMode::Plain);
+  for (int i = 0; i < kMaps; ++i)
+    maps_[i].create(run, run.fixedTableSize(kShapes[i].bytes), kShapes[i].contexts, ChecksumMode::Plain);
   lastSeen_.assign(256, 0);
   pairLastSeen_.assign(65536, 0);
 }

@@ -10,7 +10,8 @@ constexpr std::uint32_t kDirectEntries[SparseModel::kDirectMaps] = {65536, 65536
 void SparseModel::create(ModelContext& run) {
   run_ = &run;
   map_.create(run, run.tableSize(17 + run.state.level), kContexts, ChecksumMode::Indexed);
-  for (int i = 0; i < kDirectMaps; ++i) direct_[i].create(run.meter, kDirectEntries[i]);
+  for (int i = 0; i < kDirectMaps; ++i)
+    direct_[i].create(run.meter, static_cast<std::uint32_t>(run.fixedTableSize(kDirectEntries[i])));
 }
 
 void SparseModel::mix(LogitMixer& mixer) {

@@ -114,6 +114,9 @@ const char kSampleText[] =
     "\"Quoted\" text: a-b, A.B.C. 12 @ 3 \x07\x06\x0c\x0e\x08 tab\there\r\n"
     "caf\xc3\xa9 na\xc3\xafve \xc3\x89t\xc3\xa9 M\xc3\xbcller \xe9\xe8\xfc \xff\xfe\x80\n"
     "Understand understanding misunderstood height heights anderson.\n";
+// The sample goes on with the dictionary's first bytes, so that its words
+// are coded; a kilobyte keeps the encode and its verification short.
+constexpr std::size_t kSampleContentBytes = 1024;
 
 }  // namespace
 
@@ -255,7 +258,11 @@ bool Sandbox::onlyExpected(const std::string& work, const std::string& extra) co
 
 ListSummary summarizeList(const std::uint8_t* data, std::size_t size) {
   ListSummary summary;
-  FilePtr file = temporaryFileWith(data, size);
+  if (size == 0) return summary;
+  // Read in place: a temporary file for every input costs the fuzzers more
+  // than the list itself.
+  FilePtr file(::fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
+  if (!file) throw std::runtime_error("cannot read the input in memory");
   const std::optional<std::string> header = readLine(file.get());
   if (!header || !isLomixHeader(*header)) return summary;
   summary.lomixHeader = true;
@@ -390,7 +397,7 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
     if (::link(embedded.c_str(), copy.c_str()) != 0) fs::copy_file(embedded, copy);
   }
   std::string sample(kSampleText);
-  sample.append(reinterpret_cast<const char*>(content), std::min<std::size_t>(contentSize, 4096));
+  sample.append(reinterpret_cast<const char*>(content), std::min<std::size_t>(contentSize, kSampleContentBytes));
   const std::string samplePath = directory + "sample.txt";
   writePath(samplePath, reinterpret_cast<const std::uint8_t*>(sample.data()), sample.size());
 
@@ -427,10 +434,16 @@ DictionaryOutcome loadDictionaryFile(Sandbox& sandbox, const std::uint8_t* data,
         transform->keepOutput = nullptr;  // the verification alone decides
         transform->compressFile(input.get(), static_cast<int>(sample.size()), kind);
         outcome.roundTrip = kind != kKindNone;
+        // The stream itself, measured against what extraction accepts: at
+        // level 0 the kind byte, then the verified WRT data as they are.
+        if (outcome.roundTrip) {
+          outcome.streamLength = std::ftell(stream.get()) - 1;
+          outcome.streamWithinBound = outcome.streamLength <= maxStreamLength(static_cast<int>(sample.size()));
+        }
       }
-      // The stream itself, measured against what extraction accepts.
-      selectTransform(samplePath.c_str(), nullptr, *state, kind);
-      if (kind == kKindWrtText || kind == kKindWrtPlain) {
+      // A stream that did not decode again is measured from its own encode.
+      if (!outcome.roundTrip) selectTransform(samplePath.c_str(), nullptr, *state, kind);
+      if (!outcome.roundTrip && (kind == kKindWrtText || kind == kKindWrtPlain)) {
         FilePtr encoded(std::tmpfile());
         if (encoded) {
           std::rewind(input.get());

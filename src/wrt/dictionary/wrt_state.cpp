@@ -4,11 +4,11 @@
 
 namespace lomix {
 
-// The test-only table shift (platform/reduced_tables.h) takes up to 6 bits
-// off: 2^15 slots, enough for the fuzz targets' small dictionaries (a word
+// The test-only table shift (platform/reduced_tables.h) takes up to 8 bits
+// off: 2^13 slots, enough for the fuzz targets' small dictionaries (a word
 // whose three slots are taken gets no number, as in a full table).
 LoadedDictionaries::LoadedDictionaries()
-    : wordHashTable(std::size_t{1} << (kWordHashBits - std::min(internal::reducedTableShift(), 6)), 0) {}
+    : wordHashTable(std::size_t{1} << (kWordHashBits - std::min(internal::reducedTableShift(), 8)), 0) {}
 
 std::int64_t LoadedDictionaries::bytes() const {
   return static_cast<std::int64_t>(wordStore.capacity() + wordLength.capacity() +

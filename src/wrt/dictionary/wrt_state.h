@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lomix/lomix.h"
@@ -83,7 +83,9 @@ struct DictionaryCatalogue {
   int dictionaryCount = 0;
   std::vector<std::string> dictionaryNames;  // lowered names, by scan index
   std::uint8_t dictionaryLetter[256] = {};   // letters of any found dictionary
-  std::multimap<std::string, std::int32_t> probeWords;
+  // Probe word -> its number; a sample word counts a hit for every entry
+  // of its text, in any order (hashed: the text test looks up every word).
+  std::unordered_multimap<std::string, std::int32_t> probeWords;
 
   // Names of the dictionary directory, listed once per run for the lookups
   // that ignore case; the run reports the files it creates into it.
