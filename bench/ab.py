@@ -62,7 +62,8 @@ class Runner:
             return seconds
         work = os.path.join(self.dir, name)
         if not os.path.exists(work):
-            shutil.copy(self.source, work)
+            # copy2 keeps the modification time, which the archive records.
+            shutil.copy2(self.source, work)
         if os.path.exists(self.out):
             os.remove(self.out)
         return cpu_run([self.binary, f"-{self.level}", "out", name], self.dir, subprocess.DEVNULL)
