@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Bits per byte with and without WRT, one archive per file, at one level.
+# Archive sizes with the program's choice of kind, with WRT wherever it
+# verifies, and without WRT, one archive per file, at one level.
 #
 #   bench/wrt_gain.sh [-l LEVEL] [-j JOBS] FILE...
 #
-# Builds two Release programs in build/wrt-gain and build/wrt-gain-off (the
-# second with LOMIX_WITHOUT_WRT, which stores every file without WRT), runs
-# each on every file in a scratch directory, checks that extraction restores
-# it, and prints a table of archive sizes and bits per byte. Default: level 4,
-# 4 jobs.
+# Builds three Release programs: build/wrt-gain (as released),
+# build/wrt-gain-always (LOMIX_WRT_WHEREVER_VERIFIED: every verified WRT
+# stream is kept) and build/wrt-gain-off (LOMIX_WITHOUT_WRT: no file gets
+# WRT), runs each on every file in a scratch directory, checks that
+# extraction restores it, and prints the sizes, the bits per byte of the
+# choice and how much larger the choice is than the smaller of the other two.
+# Default: level 4, 4 jobs.
 set -euo pipefail
 level=4
 jobs=4
@@ -28,6 +31,7 @@ build() {  # dir, extra flags
   ninja -C "$top/build/$1" lomix >/dev/null
 }
 build wrt-gain ""
+build wrt-gain-always "-DLOMIX_WRT_WHEREVER_VERIFIED"
 build wrt-gain-off "-DLOMIX_WITHOUT_WRT"
 
 scratch=$(mktemp -d)
@@ -50,23 +54,25 @@ export -f run_one
 export scratch level
 
 for f in "$@"; do
-  for p in "$top/build/wrt-gain/lomix" "$top/build/wrt-gain-off/lomix"; do
+  for p in "$top/build/wrt-gain/lomix" "$top/build/wrt-gain-always/lomix" "$top/build/wrt-gain-off/lomix"; do
     printf '%s\t%s\n' "$p" "$(readlink -f "$f")"
   done
 done | xargs -P "$jobs" -d '\n' -n 1 bash -c \
   'IFS=$'"'"'\t'"'"' read -r p f <<<"$1"; echo "$f $(basename "$(dirname "$p")") $(run_one "$p" "$f")"' _ \
   > "$scratch/results"
 
-printf '%-40s %10s %10s %10s %7s %7s %7s\n' file bytes "with WRT" without "bpb" "bpb off" gain
+printf '%-44s %10s %10s %10s %10s %7s %8s\n' file bytes chosen "WRT" "no WRT" "bpb" "over min"
 sort "$scratch/results" | awk '
-  { size[$1] = $3; if ($2 == "wrt-gain") on[$1] = $4; else off[$1] = $4 }
+  function min(a, b) { return a < b ? a : b }
+  { size[$1] = $3; if ($2 == "wrt-gain") on[$1] = $4; else if ($2 == "wrt-gain-always") wrt[$1] = $4; else off[$1] = $4 }
   END {
     for (f in size) {
       n = split(f, parts, "/"); name = parts[n - 1] "/" parts[n]
-      printf "0 %-40s %10d %10d %10d %7.4f %7.4f %6.1f%%\n", name, size[f], on[f], off[f],
-        8 * on[f] / size[f], 8 * off[f] / size[f], 100 * (off[f] - on[f]) / off[f]
-      ts += size[f]; ton += on[f]; toff += off[f]
+      m = min(wrt[f], off[f])
+      printf "0 %-44s %10d %10d %10d %10d %7.4f %+7.2f%%\n", name, size[f], on[f], wrt[f], off[f],
+        8 * on[f] / size[f], 100 * (on[f] - m) / m
+      ts += size[f]; ton += on[f]; tw += wrt[f]; toff += off[f]; tmin += m
     }
-    printf "1 %-40s %10d %10d %10d %7.4f %7.4f %6.1f%%\n", "total", ts, ton, toff,
-      8 * ton / ts, 8 * toff / ts, 100 * (toff - ton) / toff
+    printf "1 %-44s %10d %10d %10d %10d %7.4f %+7.2f%%\n", "total", ts, ton, tw, toff, 8 * ton / ts,
+      100 * (ton - tmin) / tmin
   }' | sort | cut -c3-

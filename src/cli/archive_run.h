@@ -40,7 +40,11 @@ struct RunOptions {
   // Create mode: a verified WRT stream is coded only where it is expected to
   // code smaller than the file (transform/kind_choice.h); false codes every
   // verified stream, as the WRT reference archives were made.
+#ifndef LOMIX_WRT_WHEREVER_VERIFIED  // measurement builds that keep every verified stream
   bool wrtOnlyWhereSmaller = true;
+#else
+  bool wrtOnlyWhereSmaller = false;
+#endif
 
   // The rules of the program's command line. Their defaults keep the run
   // above exactly; the command line sets them all.

@@ -37,7 +37,7 @@ inline constexpr int kFuzzDictionaryLines = 1000;
 // when their list sizes add up to at most this: every coded byte costs a
 // model step (some microseconds at level 4), a fuzzer wants about a
 // millisecond per input.
-inline constexpr long long kFuzzMaxCodedListedTotal = 256;
+inline constexpr long long kFuzzMaxCodedListedTotal = 128;
 
 // Sets kFuzzTableShift for every run the process creates from now on, and
 // the bound above for withinRunBounds; false gives back the archive format's
