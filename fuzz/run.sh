@@ -24,7 +24,7 @@ fi
 
 # Inputs stay small: every coded byte costs the model's work (tens of
 # microseconds at level 4 under ASan); the seeds are archives of a few hundred
-# bytes, and the harness skips coded archives whose list sizes pass 256 bytes.
+# bytes, and the harness skips coded archives whose list sizes pass 128 bytes.
 declare -A max_len=([extract]=2048 [extract_coded]=320 [wrt_decode]=16384 [dictionary]=8192)
 declare -A tokens=([extract]=archive [extract_coded]=archive [wrt_decode]=wrt [dictionary]=dictionary)
 mkdir -p "$build/fuzz-logs"
