@@ -107,10 +107,6 @@ Status writeArchiveList(const std::vector<std::string>& names, const Options& op
 
 enum class Walk { Create, Extract, Test };
 
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && startsWithIgnoringAsciiCase(a, b);
-}
-
 // The checksum of a dictionary's bytes as the loader finds the file, or
 // nothing when it cannot be read. Computed once per name and run.
 class Fingerprints {
@@ -146,7 +142,7 @@ std::uint8_t dictionaryIndex(Trailer& trailer, Fingerprints& fingerprints, const
   }
   const std::optional<std::uint64_t> fingerprint = fingerprints.of(name);
   if (!fingerprint || trailer.dictionaries.size() >= kNoDictionary) return kNoDictionary;
-  if (!sameNameIgnoringCase(name, kEmbeddedDictionaryFileName)) {
+  if (!namesEmbeddedDictionary(name)) {
     reportNotice(observer, NoticeCode::OtherDictionaryUsed, name);
   }
   trailer.dictionaries.push_back({name, *fingerprint});
@@ -173,6 +169,39 @@ std::uint64_t textChecksum(std::FILE* archive, long textEnd) {
   std::fseek(archive, 0, SEEK_SET);
   const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), archive);
   return platform::checksumOf(bytes.data(), n);
+}
+
+enum class TrailerCheck { Absent, Valid, Damaged, Foreign };
+
+struct CheckedTrailer {
+  TrailerCheck check = TrailerCheck::Absent;
+  Trailer trailer;      // when Valid
+  long streamEnd = -1;  // where the coded stream ends, when a trailer is located (even an unusable one)
+};
+
+// The trailer at the end of an archive whose text part ends at `textEnd`
+// and lists `listed` files: Valid only when it is intact and belongs to this
+// text part and this coded stream, Foreign when it is intact but does not.
+CheckedTrailer checkTrailer(std::FILE* archive, long textEnd, std::int64_t listed, int level) {
+  CheckedTrailer result;
+  std::fseek(archive, 0, SEEK_END);
+  FoundTrailer found = findTrailer(archive, std::ftell(archive), textEnd);
+  if (found.state == TrailerFind::Absent) return result;
+  // Where a trailer begins the coded stream has ended, even when the trailer
+  // cannot be used.
+  const long streamEnd = found.start - guardBytes(level);
+  if (found.start >= 0 && streamEnd >= textEnd) result.streamEnd = streamEnd;
+  const long expectedStart = textEnd + static_cast<long>(found.trailer.streamLength) + guardBytes(level);
+  if (found.state == TrailerFind::Damaged) {
+    result.check = TrailerCheck::Damaged;
+  } else if (found.trailer.textChecksum != textChecksum(archive, textEnd) || expectedStart != found.start ||
+             static_cast<std::int64_t>(found.trailer.files.size()) != listed) {
+    result.check = TrailerCheck::Foreign;
+  } else {
+    result.check = TrailerCheck::Valid;
+    result.trailer = std::move(found.trailer);
+  }
+  return result;
 }
 
 // The sum of the list's sizes from the current position up to the list's end
@@ -237,28 +266,16 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
         if (parseListLine(*line).size < 0) break;
         ++listed;
       }
-      std::fseek(a, 0, SEEK_END);
-      const long fileSize = std::ftell(a);
-      FoundTrailer found = findTrailer(a, fileSize, textEnd);
-      if (found.state != TrailerFind::Absent) {
-        const long expectedStart = textEnd + static_cast<long>(found.trailer.streamLength) + guardBytes(level);
-        if (found.state == TrailerFind::Damaged) {
-          reportNotice(observer, NoticeCode::TrailerDamaged, archiveName);
-          summary.trailer = TrailerState::Damaged;
-        } else if (found.trailer.textChecksum != textChecksum(a, textEnd) || expectedStart != found.start ||
-                   static_cast<std::int64_t>(found.trailer.files.size()) != listed) {
-          reportNotice(observer, NoticeCode::TrailerForeign, archiveName);
-          summary.trailer = TrailerState::Damaged;
-        } else {
-          trailer = std::move(found.trailer);
-          checks = &trailer;
-          summary.trailer = TrailerState::Present;
-        }
-        // Where a trailer begins the coded stream has ended, even when the
-        // trailer cannot be used.
-        if (found.start >= 0 && found.start - guardBytes(level) >= textEnd) {
-          streamEnd = found.start - guardBytes(level);
-        }
+      CheckedTrailer found = checkTrailer(a, textEnd, listed, level);
+      streamEnd = found.streamEnd;
+      if (found.check == TrailerCheck::Damaged || found.check == TrailerCheck::Foreign) {
+        const bool damaged = found.check == TrailerCheck::Damaged;
+        reportNotice(observer, damaged ? NoticeCode::TrailerDamaged : NoticeCode::TrailerForeign, archiveName);
+        summary.trailer = TrailerState::Damaged;
+      } else if (found.check == TrailerCheck::Valid) {
+        trailer = std::move(found.trailer);
+        checks = &trailer;
+        summary.trailer = TrailerState::Present;
       }
     }
     std::fseek(a, textEnd, SEEK_SET);
@@ -398,14 +415,9 @@ Status walkArchive(const std::string& archiveName, std::FILE* created, Walk walk
   if (mode == ArchiveMode::Compress && options.writeChecksums) {
     std::fflush(a);
     const long streamEndOffset = std::ftell(a);
-    // The trailer's checksum of the text part binds it to this archive.
-    long textEnd = 0;
-    std::fseek(a, 0, SEEK_SET);
-    for (int c; (c = std::getc(a)) != EOF;) {
-      ++textEnd;
-      if (c == kEndOfList) break;
-    }
-    trailer.textChecksum = textChecksum(a, textEnd);
+    // The trailer's checksum of the text part (which ends where the stream
+    // starts) binds it to this archive.
+    trailer.textChecksum = textChecksum(a, streamStart);
     trailer.streamLength = static_cast<std::uint64_t>(streamEndOffset - streamStart);
     std::fseek(a, 0, SEEK_END);
     const std::vector<std::uint8_t> bytes = encodeTrailer(trailer, level);
@@ -578,10 +590,9 @@ Status listArchive(const std::string& archive, ArchiveListing* listing) {
     if (c == kEndOfList) break;
   }
   if (c != kEndOfList) return Status::Ok;
-  std::fseek(file.get(), 0, SEEK_END);
-  const FoundTrailer found = findTrailer(file.get(), std::ftell(file.get()), textEnd);
-  if (found.state == TrailerFind::Valid && found.trailer.files.size() == listing->files.size() &&
-      found.trailer.textChecksum == textChecksum(file.get(), textEnd)) {
+  const CheckedTrailer found =
+      checkTrailer(file.get(), textEnd, static_cast<std::int64_t>(listing->files.size()), listing->level);
+  if (found.check == TrailerCheck::Valid) {
     listing->checksums = true;
     for (std::size_t i = 0; i < listing->files.size(); ++i) listing->files[i].kind = found.trailer.files[i].kind;
   }

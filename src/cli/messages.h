@@ -28,11 +28,11 @@ std::string summaryText(const Summary& summary, bool extracting);
 
 // "Out of memory\n" and the other texts of statuses that end a run without
 // a notice of their own; empty where a notice has said it.
+std::string statusLine(Status status);
+
 // The last line of a test run: how many files were good, failed or could
 // not be checked.
 std::string testSummaryText(const Summary& summary);
-
-std::string statusLine(Status status);
 
 // "Bad option -c (use -0 to -9)\n".
 std::string badOptionText(char option);

@@ -45,24 +45,15 @@ void SmallTableModel::startByte() {
   const std::uint32_t d = sinceByte < 255u ? sinceByte : 255u;
   const std::uint32_t f = static_cast<std::uint32_t>(distanceBucket(position - pairLastSeen_[pair]));
 
+  // clang-format off
   const std::uint32_t values[kContexts] = {
-      (d >> 2) + c1 * 256u,
-      (f >> 2) + pair * 512u,  // map 1
-      pair,
-      masked * 256u,
-      c1 * 65536u,
-      (position & 3u) + 0x2000u,  // map 2
-      masked,
-      c1 * 256u,
-      pair * 65536u,  // map 3
-      c1,
-      pair * 256u,
-      state.classHistoryMarked & 0xFFFFu,
-      three * 8u,  // map 4
-      pair * 8u,
-      c1 << 19,
-      three,  // map 5
+      (d >> 2) + c1 * 256u, (f >> 2) + pair * 512u,                                               // map 1
+      pair, masked * 256u, c1 * 65536u, (position & 3u) + 0x2000u,                                // map 2
+      masked, c1 * 256u, pair * 65536u,                                                           // map 3
+      c1, pair * 256u, state.classHistoryMarked & 0xFFFFu, three * 8u,                            // map 4
+      pair * 8u, c1 << 19, three,                                                                 // map 5
   };
+  // clang-format on
   int next = 0;
   for (int m = 0; m < kMaps; ++m) {
     for (int k = 0; k < kShapes[m].contexts; ++k, ++next) {

@@ -10,44 +10,38 @@
 
 namespace lomix::platform {
 
-bool replaceFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  const std::string::size_type slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+int createTemporaryFile(int directoryFd, const std::string& prefix, int access, std::string& name) {
   static unsigned counter = 0;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = prefix + ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const int fd =
+        ::openat(directoryFd, name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  if (fd < 0) return false;
-  const int slot = registerUnfinished(AT_FDCWD, temporary.c_str());
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    unregisterUnfinished(slot);
+  return -1;
+}
+
+int finishStream(std::FILE* file, bool sync) {
+  int err = 0;
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    err = errno ? errno : EIO;
+  } else if (sync && ::fsync(::fileno(file)) != 0 && errno != EINVAL) {
+    err = errno;  // EINVAL: a file that cannot be synced (a pipe, some special files)
+  }
+  if (std::fclose(file) != 0 && err == 0) err = errno;
+  return err;
+}
+
+bool replaceFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  NewFile file;
+  if (!file.open(path)) return false;
+  if (!write(file.stream())) {
+    const int err = errno ? errno : EIO;
+    file.abandon();
     errno = err;
     return false;
   }
-  bool ok = write(file);
-  int err = ok ? 0 : (errno ? errno : EIO);
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    errno = err;
-  }
-  unregisterUnfinished(slot);
-  return ok;
+  return file.commit(true);
 }
 
 bool moveWithoutReplacing(int fromDirectory, const std::string& from, int toDirectory, const std::string& to) {
@@ -65,13 +59,7 @@ bool NewFile::open(const std::string& path) {
   path_ = path;
   const std::string::size_type slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  static unsigned counter = 0;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = directory + ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = createTemporaryFile(AT_FDCWD, directory, O_RDWR, temporary_);
   if (fd < 0) {
     temporary_.clear();
     return false;
@@ -93,22 +81,12 @@ bool NewFile::commit(bool replace) {
     errno = EBADF;
     return false;
   }
-  bool ok = true;
   int err = 0;
   if (file_) {
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
-      ok = false;
-      err = errno ? errno : EIO;
-    } else if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) {
-      ok = false;
-      err = errno;
-    }
-    if (std::fclose(file_) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
+    err = finishStream(file_, true);
     file_ = nullptr;
   }
+  bool ok = err == 0;
   if (ok) {
     ok = replace ? std::rename(temporary_.c_str(), path_.c_str()) == 0
                  : moveWithoutReplacing(AT_FDCWD, temporary_, AT_FDCWD, path_);

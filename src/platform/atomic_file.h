@@ -16,6 +16,17 @@ namespace lomix::platform {
 // set and no temporary file left behind, when anything fails.
 bool replaceFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
+// Creates a new empty file ".lomix-<pid>-<n>.tmp" in a directory, never
+// following a symbolic link or replacing anything: `directoryFd` (AT_FDCWD or
+// a directory descriptor) with `prefix` ("" or a path ending in '/') before
+// the name. `access` is O_WRONLY or O_RDWR. Returns the descriptor and sets
+// `name` (prefix included); -1 with errno set when it fails.
+int createTemporaryFile(int directoryFd, const std::string& prefix, int access, std::string& name);
+
+// Flushes `file`, optionally syncs it to the disk, and closes it. Returns 0,
+// or the errno of the first write, flush, sync or close that failed.
+int finishStream(std::FILE* file, bool sync);
+
 // Moves `from` to `to` (both relative to their directory descriptors, which
 // may be AT_FDCWD) without replacing anything: a name that exists, even as
 // a dangling symbolic link, gives EEXIST. Uses renameat2(RENAME_NOREPLACE),

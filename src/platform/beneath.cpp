@@ -197,15 +197,8 @@ BeneathFile BeneathFile::createUnfinished(const std::string& name) {
     result.error_ = EEXIST;
     return result;
   }
-  static unsigned counter = 0;
-  int fd = -1;
   std::string temporary;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = ".lomix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::openat(walk.directoryFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                  0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = createTemporaryFile(walk.directoryFd, std::string(), O_WRONLY, temporary);
   if (fd < 0) {
     result.error_ = errno;
     result.status_ = BeneathStatus::Failed;
@@ -230,18 +223,9 @@ bool BeneathFile::commit() {
     error_ = EBADF;
     return false;
   }
-  bool ok = true;
-  if (file_) {
-    if (std::fflush(file_) != 0 || std::ferror(file_)) {
-      ok = false;
-      error_ = errno ? errno : EIO;
-    }
-    if (std::fclose(file_) != 0 && ok) {
-      ok = false;
-      error_ = errno;
-    }
-    file_ = nullptr;
-  }
+  error_ = file_ ? finishStream(file_, false) : 0;
+  file_ = nullptr;
+  bool ok = error_ == 0;
   if (ok && !moveWithoutReplacing(directoryFd_, temporaryLeaf_, directoryFd_, leaf_)) {
     ok = false;
     error_ = errno;
