@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -243,14 +244,34 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+namespace {
+
+// What went to standard output (a listing, a test's lines, the usage text,
+// the statistics) is done only once it is out: a run whose output could not
+// be written ends with exit code 1, as any tool's whose output is lost.
+int finishStandardOutput(int code) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return code;
+  if (code == 0) {
+    std::fputs(errno != 0 ? systemErrorText("stdout", errno).c_str() : "stdout: write error\n", stderr);
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace
+
 int runCommandLine(int argc, char** argv) {
+  int code;
   try {
-    return run(argc, argv);
+    code = run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
     std::fputs(statusLine(Status::OutOfMemory).c_str(), stderr);
-    return 1;
+    code = 1;
   }
+  return finishStandardOutput(code);
 }
 
 }  // namespace lomix::cli

@@ -1,6 +1,7 @@
 // Faults while creating and extracting, run against the built program: a full
 // disk, signals, two runs on one name, a file that shrinks while it is read,
-// read-only directories, an archive name that is a link or cannot be read.
+// read-only directories, an archive name that is a link or cannot be read,
+// standard output on a full device.
 // Each case checks the exit code, the message, and what is left on disk: no
 // case leaves a partial archive or file under a final name.
 #include <gtest/gtest.h>
@@ -111,6 +112,11 @@ const FaultCase kCases[] = {
      R"sh(chmod 777 .; echo keep > x.lmx; chmod 200 x.lmx; [ "$(id -u)" = 0 ] && chown 65534 x.lmx
         asuser $L -0 x.lmx big; rc=$?; echo "rc=$rc"; echo "left: $(cat x.lmx)"; finish)sh",
      1, "x.lmx: archive exists (-f replaces it)", "keep", ""},
+    {"standard output on a full device",
+     R"sh($L -1 a.lmx big >/dev/null; $L -l a.lmx >/dev/full; rc=$?; echo "rc=$rc"; $L -t a.lmx >/dev/full
+        echo "test=$?"; $L --help >/dev/full; echo "help=$?"; $L -l a.lmx >/dev/null; echo "listed=$?"
+        echo "left: $(ls -A | grep -c '^\.lomix-')"; finish)sh",
+     1, "stdout: No space left on device", "0", "test=1\nhelp=1\nlisted=0"},
 };
 
 TEST(Faults, NoCaseLeavesAPartialFileOrEndsWell) {
