@@ -448,7 +448,7 @@ std::unique_ptr<WrtState> makeWrtState(const Options& options) {
   if (!wrt->dictionaryDirectory.empty() && wrt->dictionaryDirectory.back() != '/') {
     wrt->dictionaryDirectory += '/';
   }
-  if (options.writeEmbeddedDictionary) writeEmbeddedDictionary(wrt->dictionaryDirectory);
+  if (options.writeEmbeddedDictionary) writeEmbeddedDictionary(wrt->dictionaryDirectory, options.observer);
   return wrt;
 }
 

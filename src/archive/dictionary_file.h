@@ -1,15 +1,18 @@
-// Writes the embedded main dictionary to disk at the start of a run, where
-// the WRT transform looks for its dictionaries.
+// Writes the embedded main dictionary to disk when a run asks for it (for
+// other programs of the format; lomix serves it from memory).
 #pragma once
 
 #include <string>
+
+#include "lomix/lomix.h"
 
 namespace lomix {
 
 // Writes the embedded dictionary under kEmbeddedDictionaryFileName in
 // `directory` ("" = the current directory; otherwise ending in '/'),
 // replacing any file (or link) of that name in one step. Returns false when
-// it could not be written; the run takes no action on that.
-bool writeEmbeddedDictionary(const std::string& directory);
+// it could not be written, after reporting the system's reason to
+// `observer` (when given).
+bool writeEmbeddedDictionary(const std::string& directory, Observer* observer = nullptr);
 
 }  // namespace lomix

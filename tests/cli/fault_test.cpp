@@ -104,6 +104,10 @@ const FaultCase kCases[] = {
         $L -1 a.lmx big t.txt >/dev/null; mkdir ro; cp big t.txt ro/; chmod 555 ro; cd ro; asuser $L ../a.lmx; rc=$?; cd ..
         echo "rc=$rc"; echo "left: $(ls -A ro | tr '\n' ' ')"; finish)sh",
      0, "t.txt: identical  \n", "big t.txt ", ""},
+    {"read-only directory: --write-dictionary",
+     R"sh(chmod 777 .; mkdir ro; cp big ro/; chmod 555 ro; cd ro; asuser $L --write-dictionary -1 ../x.lmx big; rc=$?
+        cd ..; echo "rc=$rc"; echo "left: $(ls -A ro | tr '\n' ' ')"; echo "archive=$(ls x.lmx)"; finish)sh",
+     1, "./temp_VELD_dict1.dic: Permission denied", "big ", "archive=x.lmx"},
     {"archive name is a dangling link",
      R"sh(mkdir elsewhere; ln -s elsewhere/made x.lmx; $L -0 x.lmx big; rc=$?; echo "rc=$rc"
         echo "left: $(ls -A elsewhere | tr '\n' ' ')$(ls -A | grep -c '^\.lomix-')"; finish)sh",
