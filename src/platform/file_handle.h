@@ -13,4 +13,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The next byte of a FILE only this thread uses, without the per-call lock of
+// fgetc: EOF at the end or on an error, as fgetc.
+inline int readByte(std::FILE* file) { return getc_unlocked(file); }
+
 }  // namespace lomix::platform

@@ -1,5 +1,6 @@
 #include "wrt/coder/wrt_encoder.h"
 
+#include "platform/file_handle.h"
 #include "wrt/dictionary/word_code.h"
 #include "wrt/dictionary/word_tables.h"
 
@@ -20,11 +21,11 @@ bool WrtEncoder::isUpper(int c) const {
 }
 
 int WrtEncoder::readChar() {
-  const int x = std::fgetc(input_);
+  const int x = platform::readByte(input_);
   if (x == EOF) return kEndOfInput;
   if (x >= 128 && (state_.choice.wrtOptions & kLatin1FromUtf8)) {
     if (x == 0xC2 || x == 0xC3) {
-      const int y = std::fgetc(input_);
+      const int y = platform::readByte(input_);
       if (y >= 0x80 && y <= 0xBF) return (x - 0xC2) * 64 + y;
     }
     // Not the two-byte form of 0x80..0xFF: start again without folding.

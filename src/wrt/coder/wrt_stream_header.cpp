@@ -1,5 +1,6 @@
 #include "wrt/coder/wrt_stream_header.h"
 
+#include "platform/file_handle.h"
 #include "wrt/dictionary/dictionary_loader.h"
 #include "wrt/dictionary/dictionary_names.h"
 
@@ -46,7 +47,7 @@ int optionByte(std::uint32_t options, int which) {
 
 // Reads a byte; false at the end of the file.
 bool readByte(std::FILE* file, int& value) {
-  value = std::fgetc(file);
+  value = platform::readByte(file);
   return value != EOF;
 }
 

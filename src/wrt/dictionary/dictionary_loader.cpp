@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "report/report.h"
@@ -22,10 +23,10 @@ namespace {
 void skipHeaderInteger(std::FILE* file) {
   int c;
   do {
-    c = std::fgetc(file);
+    c = platform::readByte(file);
   } while (c == ' ' || (c >= '\t' && c <= '\r'));
-  if (c == '+' || c == '-') c = std::fgetc(file);
-  while (c >= '0' && c <= '9') c = std::fgetc(file);
+  if (c == '+' || c == '-') c = platform::readByte(file);
+  while (c >= '0' && c <= '9') c = platform::readByte(file);
   if (c != EOF) std::ungetc(c, file);
 }
 
@@ -158,9 +159,9 @@ CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::i
                                   std::int32_t* charTable, std::uint8_t* marks) {
   CharsetLineResult result;
   int position = 1;  // within this line
-  for (int c; (c = std::fgetc(file)) != EOF; ++position) {
+  for (int c; (c = platform::readByte(file)) != EOF; ++position) {
     if (c <= 32) {
-      if (c == 13) std::fgetc(file);
+      if (c == 13) platform::readByte(file);
       break;
     }
     if (end > kMaxCharsetLetters) {
@@ -177,9 +178,9 @@ CharsetLineResult readCharsetLine(const WrtState& state, std::FILE* file, std::i
 }
 
 void skipLine(std::FILE* file) {
-  for (int c; (c = std::fgetc(file)) != EOF;) {
+  for (int c; (c = platform::readByte(file)) != EOF;) {
     if (c < 32) {
-      if (c == 13) std::fgetc(file);
+      if (c == 13) platform::readByte(file);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "wrt/dictionary/dictionary_loader.h"
@@ -40,9 +41,9 @@ std::string lowerName(const WrtState& state, const std::string& name) {
 // byte after a carriage return. False when the end of the file cut it off.
 bool readProbeLine(std::FILE* file, std::string& word) {
   word.clear();
-  for (int c; (c = std::fgetc(file)) != EOF;) {
+  for (int c; (c = platform::readByte(file)) != EOF;) {
     if (c < 32) {
-      if (c == 13) std::fgetc(file);
+      if (c == 13) platform::readByte(file);
       return true;
     }
     word.push_back(static_cast<char>(c));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/file_handle.h"
 #include "wrt/dictionary/dictionary_scan.h"
 
 namespace lomix {
@@ -47,7 +48,7 @@ void readBlock(WrtState& state, std::FILE* file, long offset, std::int64_t steps
   std::int64_t position = offset;  // position (from 1) of the byte read last
   auto next = [&]() {
     ++position;
-    return std::fgetc(file);
+    return platform::readByte(file);
   };
   for (std::int64_t step = 0; step < steps; ++step) {
     int c = next();
@@ -57,7 +58,7 @@ void readBlock(WrtState& state, std::FILE* file, long offset, std::int64_t steps
       sample.hasHighBytes = true;
       if (fileChoice.wrtOptions & kLatin1FromUtf8) {
         if (c == 0xC2 || c == 0xC3) {
-          const int c2 = std::fgetc(file);  // does not advance the position
+          const int c2 = platform::readByte(file);  // does not advance the position
           if (c2 >= 0x80 && c2 <= 0xBF)
             c = (c - 0xC2) * 64 + c2;
           else

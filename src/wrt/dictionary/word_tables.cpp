@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_handle.h"
+
 namespace lomix {
 
 namespace {
@@ -123,7 +125,7 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
   std::size_t start = storePosition;
   for (;;) {
     if (result.lines == lineLimit) {
-      result.tooManyLines = std::fgetc(file) != EOF;
+      result.tooManyLines = platform::readByte(file) != EOF;
       result.storePosition = start;
       return result;
     }
@@ -133,7 +135,7 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
     int length = 0;
     int c;
     for (;;) {
-      c = std::fgetc(file);
+      c = platform::readByte(file);
       if (c == EOF) break;
       if (toCharset5) {
         const std::int32_t p = state.dictionaries.lowerIndex[0][c];
@@ -151,7 +153,7 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
       result.storePosition = start;
       return result;
     }
-    if (c == 13) std::fgetc(file);
+    if (c == 13) platform::readByte(file);
     ++result.lines;
     state.dictionaries.wordStore[start + length] = 0;
     state.dictionaries.wordLength[state.dictionaries.wordCount] = static_cast<std::uint8_t>(length);
