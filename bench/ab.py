@@ -16,13 +16,19 @@ With --extract (lomix binaries) the timed runs are the extractions of an
 archive made once by A.
 """
 import argparse
-import filecmp
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+
+
+def same_coding(a_path, b_path):
+    """True when B's output is A's, or A's followed by the checksum trailer."""
+    with open(a_path, "rb") as fa, open(b_path, "rb") as fb:
+        a, b = fa.read(), fb.read()
+    return a == b or (len(b) > len(a) and b.startswith(a) and b.endswith(b"LXND"))
 
 
 def cpu_run(argv, cwd, stdout):
@@ -95,7 +101,7 @@ def main():
             else:
                 tb = b.run(reference)
                 ta = a.run(reference)
-            if not filecmp.cmp(a.out, b.out, shallow=False):
+            if not same_coding(a.out, b.out):
                 sys.exit(f"round {r + 1}: the outputs of A and B differ")
             times_a.append(ta)
             times_b.append(tb)
