@@ -123,7 +123,7 @@ def main():
                     data = b'lomix -%d\r\n\x1a' % level
                 write(os.path.join(targets['extract'], 'a%d-level%d' % (i, level)), data)
                 if level == 0:
-                    for coded in LEVELS:
+                    for coded in LEVELS[:-1]:  # extract_coded codes at levels up to 3
                         recoded = data[:7] + bytes([ord('0') + coded]) + data[8:]
                         write(os.path.join(targets['extract_coded'], 'a%d-level%d' % (i, coded)), recoded)
                     for j, stream in enumerate(level_zero_wrt_streams(data)):

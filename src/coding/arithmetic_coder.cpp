@@ -1,6 +1,7 @@
 #include "coding/arithmetic_coder.h"
 
 #include "coding/run_context.h"
+#include "platform/file_handle.h"
 
 namespace lomix {
 
@@ -23,7 +24,7 @@ ArithmeticCoder::ArithmeticCoder(ArchiveMode mode, std::FILE* archive, int level
 
 int ArithmeticCoder::readStreamByte() {
   if (streamEnd_ < 0 || position_ < streamEnd_) {
-    const int c = std::getc(archive_);
+    const int c = platform::readByte(archive_);
     if (c != EOF) {
       ++position_;
       return c;
@@ -47,7 +48,7 @@ int ArithmeticCoder::codeBit(int bit) {
   }
   predictor.update(bit);
   while (((low_ ^ high_) & 0xFF000000u) == 0) {
-    if (mode_ == ArchiveMode::Compress) std::putc(static_cast<int>(high_ >> 24), archive_);
+    if (mode_ == ArchiveMode::Compress) platform::writeByte(static_cast<int>(high_ >> 24), archive_);
     low_ <<= 8;
     high_ = (high_ << 8) + 255u;
     if (mode_ == ArchiveMode::Decompress) value_ = (value_ << 8) + orMissing(readStreamByte());
@@ -57,7 +58,7 @@ int ArithmeticCoder::codeBit(int bit) {
 
 void ArithmeticCoder::putByte(int c) {
   if (level_ == 0) {
-    std::putc(c & 255, archive_);
+    platform::writeByte(c & 255, archive_);
     return;
   }
   for (int i = 7; i >= 0; --i) codeBit((c >> i) & 1);
@@ -71,7 +72,7 @@ int ArithmeticCoder::decodeByte() {
 }
 
 void ArithmeticCoder::flush() {
-  if (mode_ == ArchiveMode::Compress && level_ > 0) std::putc(static_cast<int>(low_ >> 24), archive_);
+  if (mode_ == ArchiveMode::Compress && level_ > 0) platform::writeByte(static_cast<int>(low_ >> 24), archive_);
 }
 
 }  // namespace lomix

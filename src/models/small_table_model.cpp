@@ -24,7 +24,8 @@ void SmallTableModel::create(ModelContext& run) {
   for (int i = 0; i < kMaps; ++i)
     maps_[i].create(run, run.fixedTableSize(kShapes[i].bytes), kShapes[i].contexts, ChecksumMode::Plain);
   lastSeen_.assign(256, 0);
-  pairLastSeen_.assign(65536, 0);
+  pairLastSeen_.assign(run.fixedTableSize(65536 * sizeof(std::uint32_t)) / sizeof(std::uint32_t), 0);
+  pairMask_ = static_cast<std::uint32_t>(pairLastSeen_.size() - 1);
 }
 
 int SmallTableModel::distanceBucket(std::uint32_t e) {
@@ -43,7 +44,7 @@ void SmallTableModel::startByte() {
 
   const std::uint32_t sinceByte = position - lastSeen_[c1];
   const std::uint32_t d = sinceByte < 255u ? sinceByte : 255u;
-  const std::uint32_t f = static_cast<std::uint32_t>(distanceBucket(position - pairLastSeen_[pair]));
+  const std::uint32_t f = static_cast<std::uint32_t>(distanceBucket(position - pairLastSeen_[pair & pairMask_]));
 
   // clang-format off
   const std::uint32_t values[kContexts] = {
@@ -63,7 +64,7 @@ void SmallTableModel::startByte() {
   }
 
   lastSeen_[c1] = position;
-  pairLastSeen_[pair] = position;
+  pairLastSeen_[pair & pairMask_] = position;
 }
 
 }  // namespace lomix

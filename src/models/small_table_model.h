@@ -42,7 +42,10 @@ class SmallTableModel {
   ModelContext* run_ = nullptr;
   HashedContextMap maps_[kMaps];
   std::vector<std::uint32_t> lastSeen_;      // per byte value
-  std::vector<std::uint32_t> pairLastSeen_;  // per pair of bytes
+  // Per pair of bytes: 65,536 entries, fewer with a table shift (the pair
+  // then masked, which it never needs at the full size).
+  std::vector<std::uint32_t> pairLastSeen_;
+  std::uint32_t pairMask_ = 0;
   std::uint32_t contexts_[kContexts] = {};
 };
 

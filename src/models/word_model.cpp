@@ -6,7 +6,8 @@ void WordModel::create(ModelContext& run) {
   run_ = &run;
   map_.create(run, run.tableSize(22 + run.state.level), kContexts, ChecksumMode::Indexed);
   followerBytes_.assign(256, 0);
-  pairFollowers_.assign(65536, 0);
+  pairFollowers_.assign(run.fixedTableSize(65536 * sizeof(std::uint16_t)) / sizeof(std::uint16_t), 0);
+  pairMask_ = static_cast<std::uint32_t>(pairFollowers_.size() - 1);
 }
 
 void WordModel::startByte() {
@@ -79,10 +80,10 @@ void WordModel::startByte() {
 
   const std::uint32_t p = state.last4 & 0xFFFFu;
   followerBytes_[p >> 8] = (followerBytes_[p >> 8] << 8) | c1;
-  const std::uint32_t q = (state.last4 >> 8) & 0xFFFFu;
+  const std::uint32_t q = (state.last4 >> 8) & pairMask_;
   pairFollowers_[q] = static_cast<std::uint16_t>(((pairFollowers_[q] & 255u) << 8) | c1);
   const std::uint32_t s = (followerBytes_[c1] << 8) | c1;
-  const std::uint32_t pf = (static_cast<std::uint32_t>(pairFollowers_[p]) << 16) | p;
+  const std::uint32_t pf = (static_cast<std::uint32_t>(pairFollowers_[p & pairMask_]) << 16) | p;
 
   const std::uint32_t r1 = static_cast<std::uint32_t>(rb[1]), r2 = static_cast<std::uint32_t>(rb[2]);
   const std::uint32_t r3 = static_cast<std::uint32_t>(rb[3]), r4 = static_cast<std::uint32_t>(rb[4]);

@@ -49,7 +49,7 @@ class WordModel {
   // The value given for context i at the last byte start.
   std::uint32_t contextValue(int i) const { return contexts_[i]; }
   std::uint32_t followerBytes(int x) const { return followerBytes_[x]; }
-  std::uint32_t pairFollowers(int yx) const { return pairFollowers_[yx]; }
+  std::uint32_t pairFollowers(int yx) const { return pairFollowers_[static_cast<std::uint32_t>(yx) & pairMask_]; }
   HashedContextMap& map() { return map_; }
 
  private:
@@ -71,7 +71,10 @@ class WordModel {
   int column_ = 0;
   int above_ = 0;
   std::vector<std::uint32_t> followerBytes_;
+  // Per pair of bytes: 65,536 entries, fewer with a table shift (the pair
+  // then masked, which it never needs at the full size).
   std::vector<std::uint16_t> pairFollowers_;
+  std::uint32_t pairMask_ = 0;
   std::uint32_t contexts_[kContexts] = {};
 };
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "coding/arithmetic_coder.h"
+#include "platform/file_handle.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "transform/run_stop.h"
@@ -19,7 +20,7 @@ void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input
   coder.putByte(0);
   for (int i = 0; i < n; ++i) {
     reportProgress(observer, i);
-    const int c = std::getc(input);
+    const int c = platform::readByte(input);
     if (c == EOF) endedEarly = true;
     checksum.add(c & 255);
     coder.putByte(c);
@@ -31,7 +32,7 @@ void storeUnchanged(ArithmeticCoder& coder, Observer* observer, std::FILE* input
 int Transform::readNext() {
   ++readCount;
   if (temporaryFile) {
-    const int c = std::getc(temporaryFile);
+    const int c = platform::readByte(temporaryFile);
     return c == EOF ? -1 : c;
   }
   return coder->decodeByte();
@@ -57,7 +58,7 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
   bool accepted = true;
   checksum.reset();
   for (int i = 0; i < n; ++i) {
-    const int b = std::getc(input);
+    const int b = platform::readByte(input);
     const int c = decode();
     if (b == EOF) inputEndedEarly = true;
     checksum.add(b & 255);
@@ -83,7 +84,7 @@ void Transform::compressFile(std::FILE* input, int n, int& kind) {
     coder->putByte(kind);
     for (long j = 0; j < size; ++j) {
       reportProgress(observer, j);
-      coder->putByte(std::getc(temporaryFile));
+      coder->putByte(platform::readByte(temporaryFile));
     }
   } else {
     std::rewind(input);
@@ -99,7 +100,7 @@ void Transform::extractFile(std::FILE* output, int n, FileReport& report) {
   listedSize = n;
   for (int i = 0; i < n; ++i) {
     const int c = decode();
-    std::putc(c & 255, output);
+    platform::writeByte(c & 255, output);
     checksum.add(c & 255);
     reportProgress(observer, i);
   }
@@ -134,7 +135,7 @@ void Transform::compareFile(std::FILE* existing, int n, FileReport& report) {
     reportProgress(observer, i);
     int a = -1;
     if (!differ) {
-      a = std::getc(existing);
+      a = platform::readByte(existing);
       if (a == EOF) a = -1;
     }
     const int c = decode();
@@ -155,7 +156,7 @@ void Transform::compareFile(std::FILE* existing, int n, FileReport& report) {
   }
   // Data that could not be restored never compare as identical, even where
   // the existing file ends where decoding gave up.
-  report.outcome = std::getc(existing) != EOF ? FileOutcome::Longer : FileOutcome::Identical;
+  report.outcome = platform::readByte(existing) != EOF ? FileOutcome::Longer : FileOutcome::Identical;
   settle(report);
 }
 
@@ -179,7 +180,7 @@ void Transform::testFile(int n, FileReport& report) {
 }
 
 void PassThroughTransform::encode(std::FILE* input, int n) {
-  for (int i = 0; i < n; ++i) std::putc(std::getc(input) & 255, temporaryFile);
+  for (int i = 0; i < n; ++i) platform::writeByte(platform::readByte(input) & 255, temporaryFile);
 }
 
 int PassThroughTransform::decode() { return readNext(); }

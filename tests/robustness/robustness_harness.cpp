@@ -497,7 +497,8 @@ std::string runExtractTarget(Sandbox& sandbox, const std::uint8_t* data, std::si
 }
 
 std::string runExtractCodedTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size) {
-  if (!withinRunBounds(summarizeList(data, size))) return std::string();
+  const ListSummary summary = summarizeList(data, size);
+  if (!withinRunBounds(summary) || (summary.lomixHeader && summary.level > kMaxCodedTargetLevel)) return std::string();
   const std::vector<std::uint8_t> archive = codeStreamAtHeaderLevel(data, size);
   return checkExtraction(extractArchive(sandbox, archive.data(), archive.size()));
 }

@@ -39,6 +39,12 @@ inline constexpr int kFuzzDictionaryLines = 1000;
 // millisecond per input.
 inline constexpr long long kFuzzMaxCodedListedTotal = 128;
 
+// The highest level runExtractCodedTarget codes at. The layers that read
+// what the engine decodes work the same at every level; level 4 only adds
+// the text models, whose cost per byte is several times that of levels 1-3
+// (runExtractTarget decodes archives up to kMaxLevel).
+inline constexpr int kMaxCodedTargetLevel = 3;
+
 // Sets kFuzzTableShift for every run the process creates from now on, and
 // the bound above for withinRunBounds; false gives back the archive format's
 // sizes and kMaxListedTotal.
@@ -227,7 +233,8 @@ struct FuzzTarget {
 };
 // Extraction of the input as an archive file.
 std::string runExtractTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
-// Extraction of codeStreamAtHeaderLevel(input).
+// Extraction of codeStreamAtHeaderLevel(input); archives above
+// kMaxCodedTargetLevel are skipped.
 std::string runExtractCodedTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
 // The WRT decoder on the input as one file's WRT data.
 std::string runWrtDecodeTarget(Sandbox& sandbox, const std::uint8_t* data, std::size_t size);
