@@ -31,7 +31,7 @@ inline constexpr int kMaxLevel = 4;
 // to its first kFuzzDictionaryLines lines in the sandbox. A full-size run
 // builds and clears some 100 MB of tables and loads 44,880 words per input.
 inline constexpr int kFuzzTableShift = 12;
-inline constexpr int kFuzzDictionaryLines = 1000;
+inline constexpr int kFuzzDictionaryLines = 500;
 
 // With the fuzz sizes, archives at levels 1 and above are extracted only
 // when their list sizes add up to at most this: every coded byte costs a

@@ -24,9 +24,9 @@ std::uint32_t probeSlot(const LoadedDictionaries& dictionaries, std::uint32_t h,
 
 bool sameWord(const LoadedDictionaries& dictionaries, int number, const std::uint8_t* bytes, int length) {
   if (number < 0 || static_cast<std::size_t>(number) >= dictionaries.wordText.size()) return false;
-  const std::int32_t offset = dictionaries.wordText[number];
-  if (offset < 0 || dictionaries.wordLength[number] != length) return false;
-  return length == 0 || std::memcmp(&dictionaries.wordStore[offset], bytes, length) == 0;
+  const std::int32_t stored = dictionaries.wordText[number];
+  if (stored == 0 || dictionaries.wordLength[number] != length) return false;
+  return length == 0 || std::memcmp(&dictionaries.wordStore[stored - 1], bytes, length) == 0;
 }
 
 // Enters the word just put at wordText[wordCount] into the hash table; a
@@ -64,7 +64,7 @@ int findWord(const LoadedDictionaries& dictionaries, const std::uint8_t* bytes, 
 
 void freeWords(WrtState& state) {
   LoadedDictionaries& tables = state.dictionaries;
-  std::vector<std::int32_t>().swap(tables.wordText);
+  decltype(tables.wordText)().swap(tables.wordText);
   std::vector<std::uint8_t>().swap(tables.wordLength);
   std::vector<std::uint8_t>().swap(tables.wordStore);
   tables.wordArraysAllocated = false;
@@ -106,11 +106,11 @@ void buildCodeAlphabet(WrtState& state) {
   tables.maxWords = kMaxWords;
 
   try {
-    tables.wordText.assign(static_cast<std::size_t>(tables.maxWords) + 1, -1);
+    tables.wordText = decltype(tables.wordText)(static_cast<std::size_t>(tables.maxWords) + 1);
     tables.wordLength.assign(static_cast<std::size_t>(tables.maxWords) + 1, 0);
     tables.wordArraysAllocated = true;
   } catch (const std::bad_alloc&) {
-    std::vector<std::int32_t>().swap(tables.wordText);
+    decltype(tables.wordText)().swap(tables.wordText);
     std::vector<std::uint8_t>().swap(tables.wordLength);
     tables.wordArraysAllocated = false;
   }
@@ -157,7 +157,7 @@ ReadWordsResult readWords(WrtState& state, std::FILE* file, std::size_t storePos
     ++result.lines;
     state.dictionaries.wordStore[start + length] = 0;
     state.dictionaries.wordLength[state.dictionaries.wordCount] = static_cast<std::uint8_t>(length);
-    state.dictionaries.wordText[state.dictionaries.wordCount] = static_cast<std::int32_t>(start);
+    state.dictionaries.wordText[state.dictionaries.wordCount] = static_cast<std::int32_t>(start + 1);
     addWord(state, &state.dictionaries.wordStore[start], length);
     start += 4 * (static_cast<std::size_t>(length) / 4) + 4;
     if (state.dictionaries.wordCount > state.dictionaries.maxWords ||
@@ -181,8 +181,8 @@ int loadedWordCount(const LoadedDictionaries& dictionaries) {
 
 const std::uint8_t* wordBytes(const LoadedDictionaries& dictionaries, int n) {
   if (n < 1 || static_cast<std::size_t>(n) >= dictionaries.wordText.size()) return nullptr;
-  const std::int32_t offset = dictionaries.wordText[n];
-  return offset < 0 ? nullptr : &dictionaries.wordStore[offset];
+  const std::int32_t stored = dictionaries.wordText[n];
+  return stored == 0 ? nullptr : &dictionaries.wordStore[stored - 1];
 }
 
 int wordLengthOf(const LoadedDictionaries& dictionaries, int n) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lomix/lomix.h"
+#include "platform/zeroed_allocator.h"
 #include "wrt/dictionary/directory_listing.h"
 #include "wrt/dictionary/word_code.h"
 
@@ -49,7 +50,9 @@ struct LoadedDictionaries {
 
   // --- Word tables -------------------------------------------------------
   int wordCount = 0;                        // number the next stored word gets (from 1)
-  std::vector<std::int32_t> wordText;       // offset of word n in wordStore, -1 for none
+  // 1 + the offset of word n in wordStore, 0 for none (zeros from calloc:
+  // a table of 44,881 entries of which a small dictionary uses few).
+  std::vector<std::int32_t, platform::ZeroedAllocator<std::int32_t>> wordText;
   std::vector<std::uint8_t> wordLength;     // length of word n modulo 256
   std::vector<std::uint8_t> wordStore;      // NUL-terminated word texts, 4-byte aligned
   bool wordArraysAllocated = false;         // wordText/wordLength exist (see buildCodeAlphabet)

@@ -106,10 +106,11 @@ TEST(WordTable, WordsStartOnFourByteBoundariesAndDroppedWordsKeepTheirRoom) {
   auto state = freshState();
   loadText(*state, dictionaryText({"a", "abcd", "abc", "abc", "xyz"}));
   // Word of L bytes takes 4 * (L / 4) + 4 bytes; the duplicate "abc" takes 4.
-  EXPECT_EQ(state->dictionaries.wordText[1], 0);
-  EXPECT_EQ(state->dictionaries.wordText[2], 4);
-  EXPECT_EQ(state->dictionaries.wordText[3], 12);
-  EXPECT_EQ(state->dictionaries.wordText[4], 20);  // "xyz", behind the dropped "abc"
+  const std::uint8_t* store = state->dictionaries.wordStore.data();
+  EXPECT_EQ(wordBytes(state->dictionaries, 1) - store, 0);
+  EXPECT_EQ(wordBytes(state->dictionaries, 2) - store, 4);
+  EXPECT_EQ(wordBytes(state->dictionaries, 3) - store, 12);
+  EXPECT_EQ(wordBytes(state->dictionaries, 4) - store, 20);  // "xyz", behind the dropped "abc"
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(wordBytes(state->dictionaries, 4))), "xyz");
   EXPECT_EQ(wordLengthOf(state->dictionaries, 2), 4);
   EXPECT_EQ(wordBytes(state->dictionaries, 5), nullptr);
