@@ -5,10 +5,14 @@
 # leave every coded byte as it was: run it before and after and diff.
 # Usage: bench/archive_hashes.sh LOMIX_BINARY [FILE...] > hashes.txt
 #   FILE: paths, or names relative to ../shared/corpus/ (default: a mixed set).
+#   LOMIX_ARCHIVE_ARGS: options added to every create; --no-checksums leaves out
+#   the checksum trailer (which records modification times), for comparing with
+#   a build older than the trailer.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 corpus=$(cd "$root/../shared/corpus" 2>/dev/null && pwd || true)
-[ $# -ge 1 ] || { sed -n 2,7p "$0"; exit 2; }
+[ $# -ge 1 ] || { sed -n 2,10p "$0"; exit 2; }
+read -r -a extra <<<"${LOMIX_ARCHIVE_ARGS:-}"
 binary=$(realpath "$1"); shift
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(classic/calgary/book1 classic/calgary/obj2 classic/calgary/paper1
@@ -25,7 +29,7 @@ for f in "${files[@]}"; do
     d="$scratch/$n"
     mkdir -p "$d"
     cp "$p" "$d/$(basename "$p")"
-    ( cd "$d" && "$binary" "-$level" a.lmx "$(basename "$p")" >/dev/null 2>&1 &&
+    ( cd "$d" && "$binary" "-$level" ${extra[@]+"${extra[@]}"} a.lmx "$(basename "$p")" >/dev/null 2>&1 &&
       printf '%s %s %s\n' "$(sha256sum < a.lmx | cut -c1-64)" "$level" "$f" > line ) &
     jobs+=($!)
   done
