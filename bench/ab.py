@@ -31,13 +31,18 @@ def same_coding(a_path, b_path):
     return a == b or (len(b) > len(a) and b.startswith(a) and b.endswith(b"LXND"))
 
 
+SYSTEM_SECONDS = {}
+
+
 def cpu_run(argv, cwd, stdout):
-    """Runs argv, returns the child's user + system CPU seconds."""
+    """Runs argv, returns the child's user + system CPU seconds (the system
+    part is kept in SYSTEM_SECONDS under argv[0] for the round's line)."""
     process = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit(f"{argv[0]} failed with status {process.returncode}")
+    SYSTEM_SECONDS[argv[0]] = usage.ru_stime
     return usage.ru_utime + usage.ru_stime
 
 
@@ -106,7 +111,8 @@ def main():
             times_a.append(ta)
             times_b.append(tb)
             ratios.append(tb / ta)
-            print(f"round {r + 1}: A {ta:.3f} s  B {tb:.3f} s  B/A {tb / ta:.4f}", flush=True)
+            print(f"round {r + 1}: A {ta:.3f} s (system {SYSTEM_SECONDS[a.binary]:.2f})  "
+                  f"B {tb:.3f} s (system {SYSTEM_SECONDS[b.binary]:.2f})  B/A {tb / ta:.4f}", flush=True)
         print(f"median A {statistics.median(times_a):.3f} s  median B {statistics.median(times_b):.3f} s  "
               f"median B/A {statistics.median(ratios):.4f}  (A/B {1 / statistics.median(ratios):.3f}x)  "
               f"min..max B/A {min(ratios):.4f}..{max(ratios):.4f}")
