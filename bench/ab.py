@@ -31,19 +31,14 @@ def same_coding(a_path, b_path):
     return a == b or (len(b) > len(a) and b.startswith(a) and b.endswith(b"LXND"))
 
 
-SYSTEM_SECONDS = {}
-
-
 def cpu_run(argv, cwd, stdout):
-    """Runs argv, returns the child's user + system CPU seconds (the system
-    part is kept in SYSTEM_SECONDS under argv[0] for the round's line)."""
+    """Runs argv, returns the child's CPU seconds: user + system, and system."""
     process = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         sys.exit(f"{argv[0]} failed with status {process.returncode}")
-    SYSTEM_SECONDS[argv[0]] = usage.ru_stime
-    return usage.ru_utime + usage.ru_stime
+    return usage.ru_utime + usage.ru_stime, usage.ru_stime
 
 
 class Runner:
@@ -68,9 +63,9 @@ class Runner:
                 path = os.path.join(self.dir, entry)
                 shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
             shutil.copy(archive_from, os.path.join(self.dir, "a.lmx"))
-            seconds = cpu_run([self.binary, "a.lmx"], self.dir, subprocess.DEVNULL)
+            times = cpu_run([self.binary, "a.lmx"], self.dir, subprocess.DEVNULL)
             shutil.copy(os.path.join(self.dir, name), self.out)
-            return seconds
+            return times
         work = os.path.join(self.dir, name)
         if not os.path.exists(work):
             # copy2 keeps the modification time, which the archive records.
@@ -101,18 +96,18 @@ def main():
         ratios, times_a, times_b = [], [], []
         for r in range(args.rounds):
             if r % 2 == 0:
-                ta = a.run(reference)
-                tb = b.run(reference)
+                ta, sa = a.run(reference)
+                tb, sb = b.run(reference)
             else:
-                tb = b.run(reference)
-                ta = a.run(reference)
+                tb, sb = b.run(reference)
+                ta, sa = a.run(reference)
             if not same_coding(a.out, b.out):
                 sys.exit(f"round {r + 1}: the outputs of A and B differ")
             times_a.append(ta)
             times_b.append(tb)
             ratios.append(tb / ta)
-            print(f"round {r + 1}: A {ta:.3f} s (system {SYSTEM_SECONDS[a.binary]:.2f})  "
-                  f"B {tb:.3f} s (system {SYSTEM_SECONDS[b.binary]:.2f})  B/A {tb / ta:.4f}", flush=True)
+            print(f"round {r + 1}: A {ta:.3f} s (system {sa:.2f})  B {tb:.3f} s (system {sb:.2f})  "
+                  f"B/A {tb / ta:.4f}", flush=True)
         print(f"median A {statistics.median(times_a):.3f} s  median B {statistics.median(times_b):.3f} s  "
               f"median B/A {statistics.median(ratios):.4f}  (A/B {1 / statistics.median(ratios):.3f}x)  "
               f"min..max B/A {min(ratios):.4f}..{max(ratios):.4f}")

@@ -23,11 +23,8 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
   const std::size_t c = static_cast<std::size_t>(contexts);
   context_.create(run.meter, c);
   checksum_ = std::make_unique<std::uint16_t[]>(c);
-  maps_ = std::make_unique<HistoryMap[]>(c);
-  for (std::size_t i = 0; i < c; ++i) {
-    context_[i] = {kSlotBase, kSlotBase, kSlotBase + kRunCount, 0};
-    maps_[i].init();
-  }
+  maps_ = std::make_unique<HistoryMap[]>(c);  // each starts at its initial probabilities
+  for (std::size_t i = 0; i < c; ++i) context_[i] = {kSlotBase, kSlotBase, kSlotBase + kRunCount, 0};
   contextCount_ = 0;
 }
 
