@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "modelling/numeric_tables.h"
+#include "modelling/state_inputs.h"
 
 namespace lomix {
 
@@ -44,11 +45,17 @@ std::uint32_t HashedContextMap::lookup(int i, int v) {
 
 std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) {
   const std::uint32_t index = hash & bucketMask_;
+  const Bucket& bucket = buckets_[index];
+  const int recent = bucket.recency & 15;
+  if (bucket.checksum[recent] == chk) return index * 64 + kSlotBase + 7 * static_cast<std::uint32_t>(recent);
+  return findOtherSlot(index, chk);
+}
+
+std::uint32_t HashedContextMap::findOtherSlot(std::uint32_t index, std::uint16_t chk) {
   Bucket& bucket = buckets_[index];
   const std::uint32_t base = index * 64 + kSlotBase;
   const int r = bucket.recency;
   const int recent = r & 15;
-  if (bucket.checksum[recent] == chk) return base + 7 * static_cast<std::uint32_t>(recent);
   // The first slot whose checksum matches, found with one compare of the
   // seven checksums (bytes 0-13 of the bucket).
   const __m128i sums = _mm_load_si128(reinterpret_cast<const __m128i*>(&bucket));
@@ -78,26 +85,6 @@ std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) 
 
 namespace {
 
-// Per history state, the coefficients of the three inputs that depend on
-// whether its count of zeros (z0) or of ones (z1) is 0: with st the stretched
-// probability and p8 its top 8 bits, the inputs are d*st, a*p8 - b and c - a*p8
-// (d = z0 - z1, a = z0 + z1, b = 255*z1, c = 255*z0).
-struct StateCoefficients {
-  struct Row {
-    std::int16_t d, a, b, c;
-  };
-  Row row[256];
-  StateCoefficients() {
-    for (int s = 0; s < 256; ++s) {
-      const int z0 = HistoryStateTable::zeros(s) == 0 ? 1 : 0;
-      const int z1 = HistoryStateTable::ones(s) == 0 ? 1 : 0;
-      row[s] = {static_cast<std::int16_t>(z0 - z1), static_cast<std::int16_t>(z0 + z1),
-                static_cast<std::int16_t>(255 * z1), static_cast<std::int16_t>(255 * z0)};
-    }
-  }
-};
-const StateCoefficients kStateCoefficients;
-
 // The magnitude of the run input for a run count.
 struct RunMagnitudes {
   std::int16_t value[256];
@@ -107,13 +94,30 @@ struct RunMagnitudes {
 };
 const RunMagnitudes kRunMagnitudes;
 
+// The sign of the run input for a partial byte c0 and a run byte x: 0 unless
+// x agrees with the bits so far, else +1 or -1 as x's next bit is 1 or 0.
+struct RunSigns {
+  std::int8_t value[256][256];
+  RunSigns() {
+    for (int c0 = 1; c0 < 256; ++c0) {
+      const int pos = 31 - __builtin_clz(static_cast<unsigned>(c0));
+      for (int x = 0; x < 256; ++x) {
+        const bool agrees = ((x + 256) >> (8 - pos)) == c0;
+        value[c0][x] = static_cast<std::int8_t>(agrees ? 2 * ((x >> (7 - pos)) & 1) - 1 : 0);
+      }
+    }
+  }
+};
+const RunSigns kRunSigns;
+
 // How the slot of the next bit is found at each bit position.
 enum class Step {
   ByteStart,  // position 0: look up the first group, update the run record
   Lookup,     // positions 2 and 5: look up the next group unless the slot is new
   Second,     // position 1: second bit of the first group
   SecondNew,  // positions 3 and 6: second bit of a group unless the slot is new
-  Third,      // positions 4 and 7: third bit of a group unless the slot is new
+  Third,      // position 4: third bit of a group unless the slot is new
+  Last,       // position 7: the same
 };
 
 }  // namespace
@@ -132,8 +136,10 @@ int HashedContextMap::mix(LogitMixer& mixer) {
     case 3:
     case 6:
       return indexed ? mixStep<3, true>(mixer) : mixStep<3, false>(mixer);
-    default:
+    case 4:
       return indexed ? mixStep<4, true>(mixer) : mixStep<4, false>(mixer);
+    default:
+      return indexed ? mixStep<5, true>(mixer) : mixStep<5, false>(mixer);
   }
 }
 
@@ -145,11 +151,9 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
   LaggedRandom& random = run_->random;
   const int bit = state.codedBit;
   const int c0 = state.partialByte;
-  const int pos = state.bitPosition;
   const int c1 = state.recentBytes[0];
   const int count = contextCount_;
-  const int runShift = 8 - pos;
-  const int bitShift = 7 - pos;
+  const std::int8_t* const runSign = kRunSigns.value[c0];
   // Locals: the table is written through byte pointers, which may alias
   // anything, so the arrays' addresses are read once here.
   std::uint8_t* const t = table();
@@ -167,73 +171,64 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     if (hp != kNone) t[hp] = static_cast<std::uint8_t>(advanceState(t[hp], bit, random));
 
     std::uint32_t p;
+    int s;  // the state for the next bit
+    int runInput = 0;
     if (step != Step::ByteStart && step != Step::Second && t[runAt] == 0) {
-      p = kNone;  // the slot was new at this byte: no history for bits 5-0
-    } else if (step == Step::Second || step == Step::SecondNew) {
-      p = cx.slot + 1 + static_cast<std::uint32_t>(c0 & 1);
-    } else if (step == Step::Third) {
-      p = cx.slot + 3 + static_cast<std::uint32_t>(c0 & 3);
+      p = kNone;  // the slot was new at this byte: no history for bits 5-0 (and a run count of 0)
+      s = 0;
     } else {
-      const std::uint32_t h = cx.hash;
-      const std::uint16_t chk = checksum[i];
-      p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
-      cx.slot = p;
-      if (step == Step::ByteStart) {
-        if (t[p + kRunCount] == 2) {
-          // Followed once before by x: pre-fill the histories of x's last six bits.
-          const int x = t[p + 4];
-          const int a = x + 256;
-          std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
-          const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
-          t[q] = static_cast<std::uint8_t>(b5 + 1);
-          t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
-          t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
-          q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
-          const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
-          t[q] = static_cast<std::uint8_t>(b2 + 1);
-          t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
-          t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
-          t[p + 6] = 0;
+      if (step == Step::Second || step == Step::SecondNew) {
+        p = cx.slot + 1 + static_cast<std::uint32_t>(c0 & 1);
+      } else if (step == Step::Third || step == Step::Last) {
+        p = cx.slot + 3 + static_cast<std::uint32_t>(c0 & 3);
+      } else {
+        const std::uint32_t h = cx.hash;
+        const std::uint16_t chk = checksum[i];
+        p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
+        cx.slot = p;
+        if (step == Step::ByteStart) {
+          if (t[p + kRunCount] == 2) {
+            // Followed once before by x: pre-fill the histories of x's last six bits.
+            const int x = t[p + 4];
+            const int a = x + 256;
+            std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
+            const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
+            t[q] = static_cast<std::uint8_t>(b5 + 1);
+            t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
+            t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
+            q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
+            const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
+            t[q] = static_cast<std::uint8_t>(b2 + 1);
+            t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
+            t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
+            t[p + 6] = 0;
+          }
+          std::uint8_t* record = &t[runAt];
+          if (record[0] == 0) {
+            record[1] = static_cast<std::uint8_t>(c1);
+            record[0] = 2;
+          } else if (record[1] == c1) {
+            if (record[0] < 254) record[0] = static_cast<std::uint8_t>(record[0] + 2);
+          } else {
+            record[1] = static_cast<std::uint8_t>(c1);
+            record[0] = 1;
+          }
+          runAt = p + kRunCount;
+          cx.run = runAt;
         }
-        std::uint8_t* record = &t[runAt];
-        if (record[0] == 0) {
-          record[1] = static_cast<std::uint8_t>(c1);
-          record[0] = 2;
-        } else if (record[1] == c1) {
-          if (record[0] < 254) record[0] = static_cast<std::uint8_t>(record[0] + 2);
-        } else {
-          record[1] = static_cast<std::uint8_t>(c1);
-          record[0] = 1;
-        }
-        runAt = p + kRunCount;
-        cx.run = runAt;
       }
+      s = t[p];
+      // Inputs; every value fits in 16 bits. The run's byte agrees with the
+      // bits so far: its next bit, weighted.
+      const std::uint8_t* record = &t[runAt];
+      runInput = runSign[record[1]] * kRunMagnitudes.value[record[0]];
     }
-
-    // Inputs; every value fits in 16 bits.
-    const std::uint8_t* record = &t[runAt];
-    const int runCount = record[0];
-    const int x = record[1];
-    // The run's byte agrees with the bits so far: its next bit, weighted.
-    const int agrees = ((x + 256) >> runShift) == c0 ? 1 : 0;
-    const int runInput = agrees * (2 * ((x >> bitShift) & 1) - 1) * kRunMagnitudes.value[runCount];
-    const int s = p == kNone ? 0 : t[p];
     HistoryMap& map = maps[i];
     map.update(bit);
-    const int prob = map.read(s);
-    const int p8 = prob >> 8;
-    const int st = shiftRightArithmetic(logit(prob >> 4), 2);
-    const StateCoefficients::Row& k = kStateCoefficients.row[s];
-    std::int16_t* o = out;
-    *o++ = static_cast<std::int16_t>(runInput);
-    *o++ = static_cast<std::int16_t>(st);
-    if (Indexed) *o++ = static_cast<std::int16_t>(2 * p8 - 255);
-    *o++ = static_cast<std::int16_t>(k.d * st);
-    *o++ = static_cast<std::int16_t>(k.a * p8 - k.b);
-    *o = static_cast<std::int16_t>(k.c - k.a * p8);
+    stateInputs<Indexed>(out, runInput, s, map.read(s));
     cx.history = p;
     known += s > 0 ? 1 : 0;
-    if (step == Step::Second || (step == Step::Third && pos == 4)) {
+    if (step == Step::Second || step == Step::Third) {
       // The next bit looks up this context again with the partial byte 2*c0
       // or 2*c0 + 1 (adjacent buckets): start loading both now, one context
       // at a time, so that the requests do not come in one burst.
@@ -242,7 +237,7 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
       __builtin_prefetch(&buckets[(h + 1u) & mask]);
     }
   }
-  if (pos == 7) contextCount_ = 0;
+  if (step == Step::Last) contextCount_ = 0;
   return known;
 }
 

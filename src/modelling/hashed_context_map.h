@@ -82,8 +82,10 @@ class HashedContextMap {
   template <int StepKind, bool Indexed>
   int mixStep(LogitMixer& mixer);
 
-  // The slot for a bucket hash (context hash + partial byte) and checksum.
-  std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
+  // The slot for a bucket hash (context hash + partial byte) and checksum:
+  // inline when it is the slot used last, else findOtherSlot.
+  inline std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
+  std::uint32_t findOtherSlot(std::uint32_t index, std::uint16_t chk);
 
   struct Bucket {
     std::uint16_t checksum[7];

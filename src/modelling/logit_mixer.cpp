@@ -12,7 +12,8 @@ void LogitMixer::create(MemoryMeter& meter, int inputs, int weightSets, int sele
   weightSets_ = weightSets;
   selectors_ = selectors;
   kernels_ = &bestMixerKernels();
-  inputs_.create(meter, static_cast<std::size_t>(capacity_), 0, 16);
+  // 8 spare inputs: writers of a few inputs may store a whole vector (see state_inputs.h).
+  inputs_.create(meter, static_cast<std::size_t>(capacity_), 8, 16);
   weights_.create(meter, static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(weightSets), 0, 16);
   selected_.create(meter, static_cast<std::size_t>(selectors));
   outputs_.create(meter, static_cast<std::size_t>(selectors));
