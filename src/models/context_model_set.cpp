@@ -133,16 +133,13 @@ int ContextModelSet::predict() {
   if (text_) text_->predict(mixer_);
   {
     LOMIX_TIME(kRunsSelectors);
+    // Only the known order can have changed since the guess (the text models
+    // set their state at the byte start, before it); it enters two selectors
+    // linearly.
     int values[kSelectors];
-    if (text_) {
-      selectorValues(values);  // the text models' state has moved since the guess
-    } else {
-      // Only the known order can have changed since the guess; it enters two
-      // selectors linearly.
-      for (int i = 0; i < kSelectors; ++i) values[i] = selectorGuess_[i];
-      values[0] += (knownOrder_ - guessOrder_) * 128;
-      values[4] += knownOrder_ - guessOrder_;
-    }
+    for (int i = 0; i < kSelectors; ++i) values[i] = selectorGuess_[i];
+    values[0] += (knownOrder_ - guessOrder_) * 128;
+    values[4] += knownOrder_ - guessOrder_;
     for (int i = 0; i < kSelectors; ++i) mixer_.select(selectorSet(i, values[i]), selectorRange_[i]);
   }
   LOMIX_TIME(kMixer);
@@ -165,9 +162,9 @@ void ContextModelSet::prefetchNextByte() {
 }
 
 // The weight rows of this bit are far apart in a 9 MB table: ask for them
-// before the models run. The values are computed from the state as it is now
-// (the order known from the last bit, the text models' last state), a guess
-// that is usually right and only affects speed.
+// before the models run. The values are computed from the state as it is now,
+// with the order known from the last bit; predict corrects them for the order
+// this bit finds and selects with them.
 void ContextModelSet::prefetchWeightSets() {
   int* const values = selectorGuess_;
   selectorValues(values);
