@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "modelling/aligned_array.h"
+#include "modelling/bits.h"
 #include "modelling/logit_mixer.h"
+#include "modelling/numeric_tables.h"
 
 namespace lomix {
 
@@ -22,8 +24,16 @@ class DirectMap {
   void setContext(std::uint32_t cx) { base_ = (cx * 256u) & (entries_ - 256u); }
 
   // Trains the entry read last with codedBit, then reads the entry of
-  // partialByte in the current block and adds its logit / 4.
-  void mix(LogitMixer& mixer, int codedBit, int partialByte);
+  // partialByte in the current block and returns its logit / 4 (next) or
+  // adds it to the mixer (mix).
+  int next(int codedBit, int partialByte) {
+    const int t = table_[current_];
+    // +256 rounds so that a 0 leaves 256 and a 1 leaves 65281 unchanged.
+    table_[current_] = static_cast<std::uint16_t>(t + shiftRightArithmetic(codedBit * 65536 - t + 256, 9));
+    current_ = base_ + static_cast<std::uint32_t>(partialByte);
+    return shiftRightArithmetic(logit(table_[current_] >> 4), 2);
+  }
+  void mix(LogitMixer& mixer, int codedBit, int partialByte) { mixer.add(next(codedBit, partialByte)); }
 
   std::uint32_t entries() const { return entries_; }
   std::uint32_t base() const { return base_; }

@@ -17,7 +17,8 @@ void SparseModel::create(ModelContext& run) {
 void SparseModel::mix(LogitMixer& mixer) {
   const CodingState& state = run_->state;
   map_.mix(mixer);
-  for (DirectMap& direct : direct_) direct.mix(mixer, state.codedBit, state.partialByte);
+  std::int16_t* out = mixer.appendInputs(kDirectMaps);
+  for (DirectMap& direct : direct_) *out++ = static_cast<std::int16_t>(direct.next(state.codedBit, state.partialByte));
 }
 
 void SparseModel::startByte(const WordModel& word) {
