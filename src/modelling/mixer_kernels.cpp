@@ -153,12 +153,16 @@ void trainRowsSse2Fused(const std::int16_t* x, std::int16_t* const* w, int n, co
   const int end = paddedLength(n);
   __m128i e[K];
   for (int r = 0; r < K; ++r) e[r] = _mm_set1_epi16(toInt16(err[r]));
+  // The row addresses in locals: the vector stores may alias anything, and
+  // would make the compiler read w[r] again for every vector.
+  std::int16_t* rows[K];
+  for (int r = 0; r < K; ++r) rows[r] = w[r];
   const __m128i one = _mm_set1_epi16(1);
   for (int j = 0; j < end; j += 8) {
     const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + j));
     const __m128i a = _mm_adds_epi16(xv, xv);
     for (int r = 0; r < K; ++r) {
-      __m128i* row = reinterpret_cast<__m128i*>(w[r] + j);
+      __m128i* row = reinterpret_cast<__m128i*>(rows[r] + j);
       const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, e[r]), one), 1);
       _mm_storeu_si128(row, _mm_adds_epi16(_mm_loadu_si128(row), d));
     }
@@ -215,13 +219,15 @@ __attribute__((target("avx2"))) void trainRowsAvx2Fused(const std::int16_t* x, s
   const int end = paddedLength(n);
   __m256i e[K];
   for (int r = 0; r < K; ++r) e[r] = _mm256_set1_epi16(toInt16(err[r]));
+  std::int16_t* rows[K];  // locals, as in the SSE2 variant
+  for (int r = 0; r < K; ++r) rows[r] = w[r];
   const __m256i one = _mm256_set1_epi16(1);
   int j = 0;
   for (; j + 16 <= end; j += 16) {
     const __m256i xv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j));
     const __m256i a = _mm256_adds_epi16(xv, xv);
     for (int r = 0; r < K; ++r) {
-      __m256i* row = reinterpret_cast<__m256i*>(w[r] + j);
+      __m256i* row = reinterpret_cast<__m256i*>(rows[r] + j);
       const __m256i d = _mm256_srai_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(a, e[r]), one), 1);
       _mm256_storeu_si256(row, _mm256_adds_epi16(_mm256_loadu_si256(row), d));
     }
@@ -231,7 +237,7 @@ __attribute__((target("avx2"))) void trainRowsAvx2Fused(const std::int16_t* x, s
     const __m128i a = _mm_adds_epi16(xv, xv);
     const __m128i one8 = _mm_set1_epi16(1);
     for (int r = 0; r < K; ++r) {
-      __m128i* row = reinterpret_cast<__m128i*>(w[r] + j);
+      __m128i* row = reinterpret_cast<__m128i*>(rows[r] + j);
       const __m128i d = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(a, _mm_set1_epi16(toInt16(err[r]))), one8), 1);
       _mm_storeu_si128(row, _mm_adds_epi16(_mm_loadu_si128(row), d));
     }
