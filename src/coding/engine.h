@@ -11,7 +11,7 @@ namespace lomix {
 // The coded stream of n stream bytes at `level` (0..9), including the flush
 // byte: exactly what follows the byte 26 in an archive. Level 0 stores raw.
 // listedBytes is the run's memory hint (RunContext): the program passes the
-// archive list's total; the default keeps levels 7-9 off huge pages, so that
+// archive list's total; the default keeps every level off huge pages, so that
 // many small runs side by side (the tests) stay small in memory.
 std::vector<std::uint8_t> encodeStream(const std::uint8_t* data, std::size_t n, int level,
                                        std::int64_t listedBytes = 0);

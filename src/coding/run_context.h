@@ -23,11 +23,15 @@ class RunContext {
   explicit RunContext(int level, std::int64_t listedBytes = 0)
       : RunContext(level, listedBytes, internal::reducedTableShift()) {}
 
-  // Huge pages make every table resident and zeroed from the first byte: at
-  // levels 1-6 that costs little and saves page walks on every lookup; the
-  // gigabytes of levels 7-9 only pay from about 32 KB of input.
-  static bool usesHugePages(int level, std::int64_t listedBytes) { return level <= 6 || listedBytes >= kHugePageInput; }
-  static constexpr std::int64_t kHugePageInput = 32 * 1024;
+  // Huge pages save page walks on every lookup, but make every table
+  // resident and zeroed from the first byte, 2 MiB at a time. Where free
+  // memory is not at hand in that form (a VM that initialises memory lazily
+  // or hands free blocks back to its host) that costs up to several ms per
+  // page, about 0.3 s at level 4 and 7 s at level 9: so they are used only
+  // from an input of 2^(15+level) bytes (1/128 of the largest table: 512 KB
+  // at level 4, 16 MB at level 9), where the saving outweighs it.
+  static bool usesHugePages(int level, std::int64_t listedBytes) { return listedBytes >= hugePageInput(level); }
+  static constexpr std::int64_t hugePageInput(int level) { return std::int64_t{1} << (15 + level); }
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 
