@@ -96,11 +96,13 @@ const RunMagnitudes kRunMagnitudes;
 
 // The sign of the run input for a partial byte c0 and a run byte x: 0 unless
 // x agrees with the bits so far, else +1 or -1 as x's next bit is 1 or 0.
+// Built at compile time: 64 KB that no process start should pay for.
 struct RunSigns {
-  std::int8_t value[256][256];
-  RunSigns() {
+  std::int8_t value[256][256] = {};
+  constexpr RunSigns() {
     for (int c0 = 1; c0 < 256; ++c0) {
-      const int pos = 31 - __builtin_clz(static_cast<unsigned>(c0));
+      int pos = 0;  // bits known: c0 has a leading 1 above them
+      while ((c0 >> (pos + 1)) != 0) ++pos;
       for (int x = 0; x < 256; ++x) {
         const bool agrees = ((x + 256) >> (8 - pos)) == c0;
         value[c0][x] = static_cast<std::int8_t>(agrees ? 2 * ((x >> (7 - pos)) & 1) - 1 : 0);
@@ -108,7 +110,7 @@ struct RunSigns {
     }
   }
 };
-const RunSigns kRunSigns;
+constexpr RunSigns kRunSigns;
 
 // How the slot of the next bit is found at each bit position.
 enum class Step {

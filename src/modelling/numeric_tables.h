@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "modelling/bits.h"
+
 namespace lomix {
 
 namespace tables {
@@ -25,6 +27,10 @@ inline int logistic(int x) {
 // Smallest x in -2047..2047 with logistic(x) >= p, for p in 0..4095
 // (logit(4095) = 2047).
 inline int logit(int p) { return tables::logit[static_cast<unsigned>(p)]; }
+
+// The input a model adds for a 16-bit probability p (chance of a 1 times
+// 65536): logit(p / 16) / 4, rounded down.
+inline int stretchedInput(int probability) { return shiftRightArithmetic(logit(probability >> 4), 2); }
 
 // About 16*log2(n) for n in 0..65535; log16(0) = log16(1) = 0.
 inline int log16(int n) { return tables::log16[static_cast<unsigned>(n)]; }

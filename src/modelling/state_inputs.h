@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-#include "modelling/bits.h"
 #include "modelling/numeric_tables.h"
 
 namespace lomix {
@@ -34,8 +33,6 @@ struct Lanes {
 extern const Lanes kIndexed[4];
 extern const Lanes kPlain[4];
 }  // namespace state_inputs
-
-inline int stretchedInput(int probability) { return shiftRightArithmetic(logit(probability >> 4), 2); }
 
 template <bool Indexed>
 inline void stateInputsScalar(std::int16_t* out, int runInput, int state, int probability) {

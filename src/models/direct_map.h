@@ -31,7 +31,7 @@ class DirectMap {
     // +256 rounds so that a 0 leaves 256 and a 1 leaves 65281 unchanged.
     table_[current_] = static_cast<std::uint16_t>(t + shiftRightArithmetic(codedBit * 65536 - t + 256, 9));
     current_ = base_ + static_cast<std::uint32_t>(partialByte);
-    return shiftRightArithmetic(logit(table_[current_] >> 4), 2);
+    return stretchedInput(table_[current_]);
   }
   void mix(LogitMixer& mixer, int codedBit, int partialByte) { mixer.add(next(codedBit, partialByte)); }
 
