@@ -20,6 +20,7 @@
 #include "modelling/history_state.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "modelling/prefetch.h"
 
 namespace lomix {
 
@@ -46,7 +47,7 @@ class HashedContextMap {
   // byte set it to cx (a speed hint only).
   void prefetch(int i, std::uint32_t cx) const {
     const std::uint32_t index = (contextHashOf(cx, static_cast<std::uint32_t>(i)) + 1u) & bucketMask_;
-    __builtin_prefetch(buckets_.data() + index);
+    prefetchLine(buckets_.data() + index);
   }
 
   // Adds the inputs for the next bit; returns how many contexts have a

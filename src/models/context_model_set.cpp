@@ -148,7 +148,7 @@ int ContextModelSet::predict() {
 
 // One bit before a byte ends, the next byte is one of two: fetch the first
 // buckets its order contexts will look up (without the rare sentence-end
-// zero byte) and its match table entry.
+// zero byte), its match table entry and its run-table buckets.
 void ContextModelSet::prefetchNextByte() {
   static constexpr int kOrders[kOrderContexts - 1] = {3, 4, 5, 6, 8, 13};
   const int c0 = run_.state.partialByte;
@@ -158,6 +158,10 @@ void ContextModelSet::prefetchNextByte() {
       orderMap_.prefetch(i, orderHash_[kOrders[i] - 1] * 257u + static_cast<std::uint32_t>(c1));
     }
     match_.prefetch(c1);
+    const std::uint32_t c = static_cast<std::uint32_t>(c1);
+    runTables_[0].prefetch(orderHash_[6] * 257u + c);
+    runTables_[1].prefetch(orderHash_[8] * 257u + c);
+    runTables_[2].prefetch(orderHash_[10] * 257u + c);
   }
 }
 

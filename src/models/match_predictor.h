@@ -8,6 +8,7 @@
 #include "modelling/aligned_array.h"
 #include "modelling/logit_mixer.h"
 #include "modelling/model_context.h"
+#include "modelling/prefetch.h"
 
 namespace lomix {
 
@@ -21,7 +22,7 @@ class MatchPredictor {
 
   // Asks for the table entry the next byte c1 would read (a speed hint).
   void prefetch(int c1) const {
-    __builtin_prefetch(table_.data() + ((matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_));
+    prefetchLine(table_.data() + ((matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_));
   }
 
   int matchLength() const { return matchLength_; }

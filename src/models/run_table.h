@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "modelling/aligned_array.h"
+#include "modelling/prefetch.h"
 
 namespace lomix {
 
@@ -24,6 +25,14 @@ class RunTable {
   // Counts c after the current record (restarting at 1 on a different byte),
   // then makes the record for h current.
   void next(int c, std::uint32_t h);
+
+  // Asks for the bucket lookup(h) reads (a speed hint only): 28 bytes, which
+  // may end in the next line.
+  void prefetch(std::uint32_t h) const {
+    const std::uint8_t* bucket = bytes_.data() + static_cast<std::size_t>((h * 7u) & mask_) * 4;
+    prefetchLine(bucket);
+    prefetchLine(bucket + 27);
+  }
 
   int count() const { return bytes_[current_ + 2]; }
   int byte() const { return bytes_[current_ + 3]; }
