@@ -70,10 +70,12 @@ std::uint32_t HashedContextMap::findOtherSlot(std::uint32_t index, std::uint16_t
   // Replace the lowest-priority slot (byte 0) other than the two most recent;
   // ties go to the lowest slot number.
   // Keys priority * 8 + slot number: the smallest is the victim.
-  const int previous = r >> 4;
-  int least = 1 << 16;
+  // The two recent slots are left out by a high bit, without branches: which
+  // slots they are is not predictable.
+  const unsigned excluded = (1u << recent) | (1u << (r >> 4));
+  int least = 1 << 17;
   for (int j = 0; j < 7; ++j) {
-    const int key = j == recent || j == previous ? 1 << 16 : bucket.slots[7 * j] * 8 + j;
+    const int key = bucket.slots[7 * j] * 8 + j + static_cast<int>(((excluded >> j) & 1u) << 16);
     least = key < least ? key : least;
   }
   const int victim = least & 7;
