@@ -17,7 +17,7 @@ void MatchPredictor::predict(LogitMixer& mixer) {
   const int c1 = state.recentBytes[0];
   const std::uint32_t position = static_cast<std::uint32_t>(state.bytePosition);
   if (state.bitPosition == 0) {
-    matchHash_ = (matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_;
+    matchHash_ = hashAfter(c1);
     if (matchLength_ > 0) {
       ++matchLength_;
       ++matchPtr_;

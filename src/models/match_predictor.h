@@ -22,7 +22,7 @@ class MatchPredictor {
 
   // Asks for the table entry the next byte c1 would read (a speed hint).
   void prefetch(int c1) const {
-    prefetchLine(table_.data() + ((matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_));
+    prefetchLine(table_.data() + hashAfter(c1));
   }
 
   int matchLength() const { return matchLength_; }
@@ -33,6 +33,9 @@ class MatchPredictor {
   static constexpr int kInputs = 2;  // added per bit
 
  private:
+  // The hash of the last bytes once c1 follows them.
+  std::uint32_t hashAfter(int c1) const { return (matchHash_ * 7096u + static_cast<std::uint32_t>(c1) + 1u) & mask_; }
+
   ModelContext* run_ = nullptr;
   AlignedArray<std::uint32_t> table_;
   std::uint32_t mask_ = 0;

@@ -20,7 +20,7 @@ void RunTable::create(MemoryMeter& meter, std::uint32_t records) {
 
 std::uint32_t RunTable::lookup(std::uint32_t h) {
   const std::uint16_t chk = static_cast<std::uint16_t>(((h >> 16) ^ h) & 0xFFFFu);
-  const std::uint32_t first = (h * 7u) & mask_;
+  const std::uint32_t first = firstRecord(h);
   std::uint8_t* bucket = &bytes_[static_cast<std::size_t>(first) * 4];
   int taken = -1;
   std::uint8_t record[4];

@@ -29,7 +29,7 @@ class RunTable {
   // Asks for the bucket lookup(h) reads (a speed hint only): 28 bytes, which
   // may end in the next line.
   void prefetch(std::uint32_t h) const {
-    const std::uint8_t* bucket = bytes_.data() + static_cast<std::size_t>((h * 7u) & mask_) * 4;
+    const std::uint8_t* bucket = bytes_.data() + static_cast<std::size_t>(firstRecord(h)) * 4;
     prefetchLine(bucket);
     prefetchLine(bucket + 27);
   }
@@ -43,6 +43,9 @@ class RunTable {
   static constexpr int kSpareRecords = 6;
 
  private:
+  // The index of the first record of h's bucket.
+  std::uint32_t firstRecord(std::uint32_t h) const { return (h * 7u) & mask_; }
+
   AlignedArray<std::uint8_t> bytes_;
   std::uint32_t mask_ = 0;
   std::uint32_t current_ = 0;  // byte offset of the current record
