@@ -25,6 +25,9 @@ void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int con
   context_.create(run.meter, c);
   checksum_ = std::make_unique<std::uint16_t[]>(c);
   maps_ = std::make_unique<HistoryMap[]>(c);  // each starts at its initial probabilities
+  fills_ = std::make_unique<PendingFill[]>(c);
+  pendingFills_ = 0;
+  std::memset(pendingBuckets_, 0, sizeof pendingBuckets_);
   for (std::size_t i = 0; i < c; ++i) context_[i] = {kSlotBase, kSlotBase, kSlotBase + kRunCount, 0};
   contextCount_ = 0;
 }
@@ -39,7 +42,13 @@ void HashedContextMap::set(std::uint32_t cx) {
   __builtin_prefetch(&buckets_[(h + 1u) & bucketMask_]);
 }
 
+std::uint8_t* HashedContextMap::table() {
+  if (pendingFills_ != 0) pendingFills_ = applyFills(pendingFills_);
+  return reinterpret_cast<std::uint8_t*>(buckets_.data());
+}
+
 std::uint32_t HashedContextMap::lookup(int i, int v) {
+  if (pendingFills_ != 0) pendingFills_ = applyFills(pendingFills_);
   return findSlot(context_[i].hash + static_cast<std::uint32_t>(v), checksum_[i]);
 }
 
@@ -83,6 +92,32 @@ std::uint32_t HashedContextMap::findOtherSlot(std::uint32_t index, std::uint16_t
   bucket.checksum[victim] = chk;
   std::memset(&bucket.slots[7 * victim], 0, 7);
   return base + 7 * static_cast<std::uint32_t>(victim);
+}
+
+void HashedContextMap::fill(std::uint32_t h, std::uint16_t chk, int x) {
+  std::uint8_t* const t = reinterpret_cast<std::uint8_t*>(buckets_.data());
+  const int a = x + 256;
+  std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
+  const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
+  t[q] = static_cast<std::uint8_t>(b5 + 1);
+  t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
+  t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
+  q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
+  const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
+  t[q] = static_cast<std::uint8_t>(b2 + 1);
+  t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
+  t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
+}
+
+int HashedContextMap::applyFills(int count) {
+  for (int k = 0; k < count; ++k) {
+    const PendingFill& f = fills_[k];
+    fill(f.hash, f.checksum, f.byte);
+    const int a = f.byte + 256;
+    pendingBuckets_[(((f.hash + static_cast<std::uint32_t>(a >> 6)) & bucketMask_) >> 6) & 63] = 0;
+    pendingBuckets_[(((f.hash + static_cast<std::uint32_t>(a >> 3)) & bucketMask_) >> 6) & 63] = 0;
+  }
+  return 0;
 }
 
 namespace {
@@ -160,8 +195,13 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
   const std::int8_t* const runSign = kRunSigns.value[c0];
   // Locals: the table is written through byte pointers, which may alias
   // anything, so the arrays' addresses are read once here.
-  std::uint8_t* const t = table();
+  std::uint8_t* const t = reinterpret_cast<std::uint8_t*>(buckets_.data());
   Context* const contexts = context_.data();
+  // The fills deferred at the byte start are due before anything else.
+  if (pendingFills_ != 0) pendingFills_ = applyFills(pendingFills_);
+  PendingFill* const fills = fills_.get();
+  const bool defer = deferFills_;
+  int pending = pendingFills_;
   const std::uint16_t* const checksum = checksum_.get();
   HistoryMap* const maps = maps_.get();
   const Bucket* const buckets = buckets_.data();
@@ -172,6 +212,13 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
     Context& cx = contexts[i];
     const std::uint32_t hp = cx.history;
     std::uint32_t runAt = cx.run;
+    if (step == Step::ByteStart && pending != 0) {
+      // A deferred fill goes first if this context touches one of its buckets.
+      const std::uint32_t first = (cx.hash + 1u) & mask;
+      if (isPending(first) || isPending(runAt / 64) || (hp != kNone && isPending(hp / 64))) {
+        pending = applyFills(pending);
+      }
+    }
     if (hp != kNone) t[hp] = static_cast<std::uint8_t>(advanceState(t[hp], bit, random));
 
     std::uint32_t p;
@@ -192,19 +239,26 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
         cx.slot = p;
         if (step == Step::ByteStart) {
           if (t[p + kRunCount] == 2) {
-            // Followed once before by x: pre-fill the histories of x's last six bits.
+            // Followed once before by x: pre-fill the histories of x's last
+            // six bits, in two buckets that are rarely in cache. The fill is
+            // deferred (and its buckets fetched meanwhile) unless this
+            // context reads one of them later in this loop; the next context
+            // on checks its own buckets against the deferred ones.
             const int x = t[p + 4];
             const int a = x + 256;
-            std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
-            const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
-            t[q] = static_cast<std::uint8_t>(b5 + 1);
-            t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
-            t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
-            q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
-            const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
-            t[q] = static_cast<std::uint8_t>(b2 + 1);
-            t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
-            t[q + 3 + 2 * b2 + b1] = static_cast<std::uint8_t>(b0 + 1);
+            const std::uint32_t second = (h + static_cast<std::uint32_t>(a >> 6)) & mask;
+            const std::uint32_t third = (h + static_cast<std::uint32_t>(a >> 3)) & mask;
+            const std::uint32_t first = p / 64, record = runAt / 64;
+            if (!defer || second == first || third == first || second == record || third == record) {
+              if (pending != 0) pending = applyFills(pending);
+              fill(h, chk, x);
+            } else {
+              fills[pending++] = {h, chk, static_cast<std::uint8_t>(x)};
+              markPending(second);
+              markPending(third);
+              __builtin_prefetch(&buckets[second]);
+              __builtin_prefetch(&buckets[third]);
+            }
             t[p + 6] = 0;
           }
           std::uint8_t* record = &t[runAt];
@@ -241,6 +295,7 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
       __builtin_prefetch(&buckets[(h + 1u) & mask]);
     }
   }
+  if (step == Step::ByteStart) pendingFills_ = pending;
   if (step == Step::Last) contextCount_ = 0;
   return known;
 }

@@ -61,7 +61,8 @@ class HashedContextMap {
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   // Inspection for tests: the table bytes and the per-context locations.
-  std::uint8_t* table() { return reinterpret_cast<std::uint8_t*>(buckets_.data()); }
+  // Inspection first completes any pre-fill mix has deferred (see below).
+  std::uint8_t* table();
   std::size_t tableBytes() const { return static_cast<std::size_t>(bucketMask_ + 1) * 64; }
   std::uint32_t contextHash(int i) const { return context_[i].hash; }
   std::uint32_t historyLocation(int i) const { return context_[i].history; }
@@ -70,6 +71,11 @@ class HashedContextMap {
   // Looks up context i with partial-byte value v exactly as mix does
   // (changing recency and replacing a slot if needed); returns the slot start.
   std::uint32_t lookup(int i, int v);
+  // At the byte start a context seen once before pre-fills the histories of
+  // the byte that followed it. mix defers those fills to the next mix (or an
+  // earlier access to their buckets), which gives the same table: tests turn
+  // the deferral off to compare.
+  void setDeferredFills(bool on) { deferFills_ = on; }
 
  private:
   static std::uint32_t contextHashOf(std::uint32_t cx, std::uint32_t i) {
@@ -87,6 +93,17 @@ class HashedContextMap {
   // inline when it is the slot used last, else findOtherSlot.
   inline std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
   std::uint32_t findOtherSlot(std::uint32_t index, std::uint16_t chk);
+
+  // The pre-fill of context hash h with checksum chk for the byte x.
+  void fill(std::uint32_t h, std::uint16_t chk, int x);
+  // Applies the first count deferred fills in order; returns 0, the count left.
+  int applyFills(int count);
+  // A filter of the buckets the deferred fills will look up (bucket index
+  // modulo 4096): a hit makes the fills go first.
+  bool isPending(std::uint32_t bucket) const {
+    return ((pendingBuckets_[(bucket >> 6) & 63] >> (bucket & 63)) & 1u) != 0;
+  }
+  void markPending(std::uint32_t bucket) { pendingBuckets_[(bucket >> 6) & 63] |= std::uint64_t{1} << (bucket & 63); }
 
   struct Bucket {
     std::uint16_t checksum[7];
@@ -113,6 +130,15 @@ class HashedContextMap {
   std::unique_ptr<std::uint16_t[]> checksum_;  // per context, from its hash
   std::unique_ptr<HistoryMap[]> maps_;
   int contextCount_ = 0;
+  struct PendingFill {
+    std::uint32_t hash;
+    std::uint16_t checksum;
+    std::uint8_t byte;
+  };
+  std::unique_ptr<PendingFill[]> fills_;  // per context at most one, in context order
+  int pendingFills_ = 0;
+  bool deferFills_ = true;
+  std::uint64_t pendingBuckets_[64] = {};
 };
 
 }  // namespace lomix

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modelling/bits.h"
+#include "support/test_support.h"
 
 namespace lomix {
 namespace {
@@ -228,6 +229,43 @@ TEST(HashedContextMap, InputsPerContextAndIndexedChecksums) {
               : static_cast<std::uint16_t>(h >> 16);
       EXPECT_EQ(chk, expected) << i;
     }
+  }
+}
+
+TEST(HashedContextMap, DeferredFillsGiveTheSameInputsAndTable) {
+  // Contexts of orders 1-4 over text: many are seen once, so most bytes
+  // pre-fill. In tables of one and four buckets a context's fill shares
+  // buckets with its own lookups; in 64 buckets the deferred fills' buckets
+  // keep meeting those of later contexts; the largest shows the usual case.
+  const std::vector<std::uint8_t> text = test::corpusSlice("classic/calgary/paper1", 6000);
+  const struct {
+    std::size_t tableBytes;
+    ChecksumMode mode;
+  } cases[] = {{64, ChecksumMode::Indexed},
+               {256, ChecksumMode::Plain},
+               {1 << 12, ChecksumMode::Indexed},
+               {1 << 12, ChecksumMode::Plain},
+               {1 << 16, ChecksumMode::Indexed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tableBytes);
+    // Each driver keeps its own copy of the history.
+    auto orders = [history = std::uint32_t{0}](int c1) mutable {
+      history = history * 256 + static_cast<std::uint32_t>(c1);
+      std::vector<std::uint32_t> v;
+      for (std::uint32_t k = 0; k < 12; ++k) v.push_back((history & (0xFFFFFFFFu >> (8 * (3 - k % 4)))) + k * 77u);
+      return v;
+    };
+    MapDriver deferred(12, c.mode, orders, c.tableBytes);
+    MapDriver atOnce(12, c.mode, orders, c.tableBytes);
+    atOnce.map.setDeferredFills(false);
+    for (std::size_t n = 0; n < text.size(); ++n) {
+      for (int i = 7; i >= 0; --i) {
+        const int bit = (text[n] >> i) & 1;
+        ASSERT_EQ(deferred.codeBit(bit), atOnce.codeBit(bit)) << "byte " << n;
+        ASSERT_EQ(deferred.inputs, atOnce.inputs) << "byte " << n << " bit " << 7 - i;
+      }
+    }
+    EXPECT_EQ(std::memcmp(deferred.t(), atOnce.t(), c.tableBytes), 0);
   }
 }
 
