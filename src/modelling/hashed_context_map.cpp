@@ -15,31 +15,55 @@ constexpr std::uint32_t kRunCount = 3;   // run count's offset in a slot
 }  // namespace
 
 void HashedContextMap::create(ModelContext& run, std::size_t tableBytes, int contexts, ChecksumMode mode) {
+  create(run, &tableBytes, &contexts, 1, mode);
+}
+
+void HashedContextMap::create(ModelContext& run, const std::size_t* tableBytes, const int* contexts, int segments,
+                              ChecksumMode mode) {
   run_ = &run;
-  contexts_ = contexts;
   mode_ = mode;
-  const std::size_t buckets = tableBytes / 64;
-  bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
-  buckets_.create(run.meter, buckets, 0, 64);
-  const std::size_t c = static_cast<std::size_t>(contexts);
-  context_.create(run.meter, c);
-  checksum_ = std::make_unique<std::uint16_t[]>(c);
-  maps_ = std::make_unique<HistoryMap[]>(c);  // each starts at its initial probabilities
-  fills_ = std::make_unique<PendingFill[]>(c);
+  segmented_ = segments > 1 || mode == ChecksumMode::Plain;
+  std::size_t buckets = 0;
+  int c = 0;
+  for (int s = 0; s < segments; ++s) {
+    buckets += tableBytes[s] / 64;
+    c += contexts[s];
+  }
+  contexts_ = c;
+  buckets_.create(run.meter, buckets, 0, 64 * static_cast<std::size_t>(segments));
+  bucketCount_ = buckets;
+  bucketMask_ = static_cast<std::uint32_t>(tableBytes[0] / 64 - 1);
+  const std::size_t n = static_cast<std::size_t>(c);
+  context_.create(run.meter, n);
+  segment_ = std::make_unique<Segment[]>(n);
+  checksum_ = std::make_unique<std::uint16_t[]>(n);
+  maps_ = std::make_unique<HistoryMap[]>(n);  // each starts at its initial probabilities
+  fills_ = std::make_unique<PendingFill[]>(n);
   pendingFills_ = 0;
   std::memset(pendingBuckets_, 0, sizeof pendingBuckets_);
-  for (std::size_t i = 0; i < c; ++i) context_[i] = {kSlotBase, kSlotBase, kSlotBase + kRunCount, 0};
+  std::uint32_t base = 0;
+  int i = 0;
+  for (int s = 0; s < segments; ++s) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(tableBytes[s] / 64 - 1);
+    const std::uint32_t start = base * 64 + kSlotBase;  // slot 0 of the segment's bucket 0
+    for (int k = 0; k < contexts[s]; ++k, ++i) {
+      segment_[i] = {base, mask, static_cast<std::uint32_t>(k)};
+      context_[i] = {start, start, start + kRunCount, 0};
+    }
+    base += mask + 1;
+  }
   contextCount_ = 0;
 }
 
 void HashedContextMap::set(std::uint32_t cx) {
-  const std::uint32_t i = static_cast<std::uint32_t>(contextCount_++);
-  const std::uint32_t h = contextHashOf(cx, i);
+  const int i = contextCount_++;
+  const std::uint32_t local = segment_[i].local;
+  const std::uint32_t h = contextHashOf(cx, local);
   context_[i].hash = h;
   const std::uint32_t m = mode_ == ChecksumMode::Indexed ? 3 : 0;
-  checksum_[i] = static_cast<std::uint16_t>((((h >> 16) >> m) << m) + (m != 0 ? i : 0));
+  checksum_[i] = static_cast<std::uint16_t>((((h >> 16) >> m) << m) + (m != 0 ? local : 0));
   // The first lookup of this byte (partial byte 1) follows soon: start loading its bucket.
-  __builtin_prefetch(&buckets_[(h + 1u) & bucketMask_]);
+  __builtin_prefetch(&buckets_[bucketOf(i, h + 1u)]);
 }
 
 std::uint8_t* HashedContextMap::table() {
@@ -49,11 +73,10 @@ std::uint8_t* HashedContextMap::table() {
 
 std::uint32_t HashedContextMap::lookup(int i, int v) {
   if (pendingFills_ != 0) pendingFills_ = applyFills(pendingFills_);
-  return findSlot(context_[i].hash + static_cast<std::uint32_t>(v), checksum_[i]);
+  return findSlot(bucketOf(i, context_[i].hash + static_cast<std::uint32_t>(v)), checksum_[i]);
 }
 
-std::uint32_t HashedContextMap::findSlot(std::uint32_t hash, std::uint16_t chk) {
-  const std::uint32_t index = hash & bucketMask_;
+std::uint32_t HashedContextMap::findSlot(std::uint32_t index, std::uint16_t chk) {
   const Bucket& bucket = buckets_[index];
   const int recent = bucket.recency & 15;
   if (bucket.checksum[recent] == chk) return index * 64 + kSlotBase + 7 * static_cast<std::uint32_t>(recent);
@@ -94,15 +117,17 @@ std::uint32_t HashedContextMap::findOtherSlot(std::uint32_t index, std::uint16_t
   return base + 7 * static_cast<std::uint32_t>(victim);
 }
 
-void HashedContextMap::fill(std::uint32_t h, std::uint16_t chk, int x) {
+void HashedContextMap::fill(int i, int x) {
   std::uint8_t* const t = reinterpret_cast<std::uint8_t*>(buckets_.data());
+  const std::uint32_t h = context_[i].hash;
+  const std::uint16_t chk = checksum_[i];
   const int a = x + 256;
-  std::uint32_t q = findSlot(h + static_cast<std::uint32_t>(a >> 6), chk);
+  std::uint32_t q = findSlot(bucketOf(i, h + static_cast<std::uint32_t>(a >> 6)), chk);
   const int b5 = (x >> 5) & 1, b4 = (x >> 4) & 1, b3 = (x >> 3) & 1;
   t[q] = static_cast<std::uint8_t>(b5 + 1);
   t[q + 1 + b5] = static_cast<std::uint8_t>(b4 + 1);
   t[q + 3 + 2 * b5 + b4] = static_cast<std::uint8_t>(b3 + 1);
-  q = findSlot(h + static_cast<std::uint32_t>(a >> 3), chk);
+  q = findSlot(bucketOf(i, h + static_cast<std::uint32_t>(a >> 3)), chk);
   const int b2 = (x >> 2) & 1, b1 = (x >> 1) & 1, b0 = x & 1;
   t[q] = static_cast<std::uint8_t>(b2 + 1);
   t[q + 1 + b2] = static_cast<std::uint8_t>(b1 + 1);
@@ -112,10 +137,11 @@ void HashedContextMap::fill(std::uint32_t h, std::uint16_t chk, int x) {
 int HashedContextMap::applyFills(int count) {
   for (int k = 0; k < count; ++k) {
     const PendingFill& f = fills_[k];
-    fill(f.hash, f.checksum, f.byte);
+    fill(f.context, f.byte);
+    const std::uint32_t h = context_[f.context].hash;
     const int a = f.byte + 256;
-    pendingBuckets_[(((f.hash + static_cast<std::uint32_t>(a >> 6)) & bucketMask_) >> 6) & 63] = 0;
-    pendingBuckets_[(((f.hash + static_cast<std::uint32_t>(a >> 3)) & bucketMask_) >> 6) & 63] = 0;
+    pendingBuckets_[(bucketOf(f.context, h + static_cast<std::uint32_t>(a >> 6)) >> 6) & 63] = 0;
+    pendingBuckets_[(bucketOf(f.context, h + static_cast<std::uint32_t>(a >> 3)) >> 6) & 63] = 0;
   }
   return 0;
 }
@@ -164,25 +190,31 @@ enum class Step {
 int HashedContextMap::mix(LogitMixer& mixer) {
   const int pos = run_->state.bitPosition;
   const bool indexed = mode_ == ChecksumMode::Indexed;
+  const bool segmented = segmented_;
+  // The kinds in use: indexed in one table, plain in segments (one or more).
+#define LOMIX_MIX_STEP(kind)                                                                    \
+  (indexed ? (segmented ? mixStep<kind, true, true>(mixer) : mixStep<kind, true, false>(mixer)) \
+           : mixStep<kind, false, true>(mixer))
   switch (pos) {
     case 0:
-      return indexed ? mixStep<0, true>(mixer) : mixStep<0, false>(mixer);
+      return LOMIX_MIX_STEP(0);
     case 1:
-      return indexed ? mixStep<2, true>(mixer) : mixStep<2, false>(mixer);
+      return LOMIX_MIX_STEP(2);
     case 2:
     case 5:
-      return indexed ? mixStep<1, true>(mixer) : mixStep<1, false>(mixer);
+      return LOMIX_MIX_STEP(1);
     case 3:
     case 6:
-      return indexed ? mixStep<3, true>(mixer) : mixStep<3, false>(mixer);
+      return LOMIX_MIX_STEP(3);
     case 4:
-      return indexed ? mixStep<4, true>(mixer) : mixStep<4, false>(mixer);
+      return LOMIX_MIX_STEP(4);
     default:
-      return indexed ? mixStep<5, true>(mixer) : mixStep<5, false>(mixer);
+      return LOMIX_MIX_STEP(5);
   }
+#undef LOMIX_MIX_STEP
 }
 
-template <int StepKind, bool Indexed>
+template <int StepKind, bool Indexed, bool Segmented>
 int HashedContextMap::mixStep(LogitMixer& mixer) {
   constexpr Step step = static_cast<Step>(StepKind);
   constexpr int perContext = Indexed ? 6 : 5;
@@ -205,16 +237,20 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
   const std::uint16_t* const checksum = checksum_.get();
   HistoryMap* const maps = maps_.get();
   const Bucket* const buckets = buckets_.data();
-  const std::uint32_t mask = bucketMask_;
+  const Segment* const segments = segment_.get();
+  const std::uint32_t tableMask = bucketMask_;
   std::int16_t* out = mixer.appendInputs(perContext * count);
   int known = 0;
   for (int i = 0; i < count; ++i, out += perContext) {
     Context& cx = contexts[i];
+    // The context's table: its segment's, or the one table.
+    const std::uint32_t base = Segmented ? segments[i].base : 0;
+    const std::uint32_t mask = Segmented ? segments[i].mask : tableMask;
     const std::uint32_t hp = cx.history;
     std::uint32_t runAt = cx.run;
     if (step == Step::ByteStart && pending != 0) {
       // A deferred fill goes first if this context touches one of its buckets.
-      const std::uint32_t first = (cx.hash + 1u) & mask;
+      const std::uint32_t first = base + ((cx.hash + 1u) & mask);
       if (isPending(first) || isPending(runAt / 64) || (hp != kNone && isPending(hp / 64))) {
         pending = applyFills(pending);
       }
@@ -235,7 +271,7 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
       } else {
         const std::uint32_t h = cx.hash;
         const std::uint16_t chk = checksum[i];
-        p = findSlot(h + static_cast<std::uint32_t>(c0), chk);
+        p = findSlot(base + ((h + static_cast<std::uint32_t>(c0)) & mask), chk);
         cx.slot = p;
         if (step == Step::ByteStart) {
           if (t[p + kRunCount] == 2) {
@@ -246,14 +282,14 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
             // on checks its own buckets against the deferred ones.
             const int x = t[p + 4];
             const int a = x + 256;
-            const std::uint32_t second = (h + static_cast<std::uint32_t>(a >> 6)) & mask;
-            const std::uint32_t third = (h + static_cast<std::uint32_t>(a >> 3)) & mask;
+            const std::uint32_t second = base + ((h + static_cast<std::uint32_t>(a >> 6)) & mask);
+            const std::uint32_t third = base + ((h + static_cast<std::uint32_t>(a >> 3)) & mask);
             const std::uint32_t first = p / 64, record = runAt / 64;
             if (!defer || second == first || third == first || second == record || third == record) {
               if (pending != 0) pending = applyFills(pending);
-              fill(h, chk, x);
+              fill(i, x);
             } else {
-              fills[pending++] = {h, chk, static_cast<std::uint8_t>(x)};
+              fills[pending++] = {i, static_cast<std::uint8_t>(x)};
               markPending(second);
               markPending(third);
               __builtin_prefetch(&buckets[second]);
@@ -291,8 +327,8 @@ int HashedContextMap::mixStep(LogitMixer& mixer) {
       // or 2*c0 + 1 (adjacent buckets): start loading both now, one context
       // at a time, so that the requests do not come in one burst.
       const std::uint32_t h = cx.hash + static_cast<std::uint32_t>(c0) * 2u;
-      __builtin_prefetch(&buckets[h & mask]);
-      __builtin_prefetch(&buckets[(h + 1u) & mask]);
+      __builtin_prefetch(&buckets[base + (h & mask)]);
+      __builtin_prefetch(&buckets[base + ((h + 1u) & mask)]);
     }
   }
   if (step == Step::ByteStart) pendingFills_ = pending;

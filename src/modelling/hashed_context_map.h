@@ -38,6 +38,12 @@ class HashedContextMap {
   // tableBytes: a power of two, at least 64. All history and slot locations
   // start at slot 0 of bucket 0, every run location at that slot's run count.
   void create(ModelContext& run, std::size_t tableBytes, int contexts, ChecksumMode mode);
+  // Several such maps in one: segment s has a table of tableBytes[s] and the
+  // next contexts[s] contexts (hashed and checksummed with their index in the
+  // segment), each looking up only its own table, whose locations follow
+  // those of the segments before it. It holds and counts what the separate
+  // maps would, and mixes them in one pass.
+  void create(ModelContext& run, const std::size_t* tableBytes, const int* contexts, int segments, ChecksumMode mode);
 
   // Registers the next context of the current byte (only at bit position 0,
   // before mix, once per context in a fixed order).
@@ -46,8 +52,7 @@ class HashedContextMap {
   // Asks for the bucket that context index i would first look up if the next
   // byte set it to cx (a speed hint only).
   void prefetch(int i, std::uint32_t cx) const {
-    const std::uint32_t index = (contextHashOf(cx, static_cast<std::uint32_t>(i)) + 1u) & bucketMask_;
-    prefetchLine(buckets_.data() + index);
+    prefetchLine(buckets_.data() + bucketOf(i, contextHashOf(cx, segment_[i].local) + 1u));
   }
 
   // Adds the inputs for the next bit; returns how many contexts have a
@@ -63,7 +68,7 @@ class HashedContextMap {
   // Inspection for tests: the table bytes and the per-context locations.
   // Inspection first completes any pre-fill mix has deferred (see below).
   std::uint8_t* table();
-  std::size_t tableBytes() const { return static_cast<std::size_t>(bucketMask_ + 1) * 64; }
+  std::size_t tableBytes() const { return bucketCount_ * 64; }  // of all segments
   std::uint32_t contextHash(int i) const { return context_[i].hash; }
   std::uint32_t historyLocation(int i) const { return context_[i].history; }
   std::uint32_t slotLocation(int i) const { return context_[i].slot; }
@@ -84,18 +89,21 @@ class HashedContextMap {
     return h * 987654323u + i;
   }
 
-  // mix for one kind of bit position (see the Step enumeration in the source)
-  // and checksum mode.
-  template <int StepKind, bool Indexed>
+  // mix for one kind of bit position (see the Step enumeration in the
+  // source), checksum mode and table layout.
+  template <int StepKind, bool Indexed, bool Segmented>
   int mixStep(LogitMixer& mixer);
 
-  // The slot for a bucket hash (context hash + partial byte) and checksum:
-  // inline when it is the slot used last, else findOtherSlot.
-  inline std::uint32_t findSlot(std::uint32_t hash, std::uint16_t chk);
+  // Where context i's table holds the bucket of a bucket hash (context hash
+  // + partial byte).
+  std::uint32_t bucketOf(int i, std::uint32_t hash) const { return segment_[i].base + (hash & segment_[i].mask); }
+  // The slot for a bucket and checksum: inline when it is the slot used
+  // last, else findOtherSlot.
+  inline std::uint32_t findSlot(std::uint32_t index, std::uint16_t chk);
   std::uint32_t findOtherSlot(std::uint32_t index, std::uint16_t chk);
 
-  // The pre-fill of context hash h with checksum chk for the byte x.
-  void fill(std::uint32_t h, std::uint16_t chk, int x);
+  // The pre-fill of context i for the byte x.
+  void fill(int i, int x);
   // Applies the first count deferred fills in order; returns 0, the count left.
   int applyFills(int count);
   // A filter of the buckets the deferred fills will look up (bucket index
@@ -115,7 +123,9 @@ class HashedContextMap {
   ModelContext* run_ = nullptr;
   int contexts_ = 0;
   ChecksumMode mode_ = ChecksumMode::Indexed;
-  std::uint32_t bucketMask_ = 0;
+  bool segmented_ = false;      // mixed with each context's segment (plain maps, or several tables)
+  std::uint32_t bucketMask_ = 0;  // of the first (in an unsegmented map the only) table
+  std::size_t bucketCount_ = 0;
   AlignedArray<Bucket> buckets_;
   // One context's locations and hash side by side (16 bytes, counted as the
   // four per-context arrays of 4 bytes they stand for).
@@ -127,12 +137,19 @@ class HashedContextMap {
   };
   static_assert(sizeof(Context) == 16, "four counted 32-bit values per context");
   AlignedArray<Context> context_;
+  // Per context: its segment's first bucket and bucket mask, and its index
+  // in the segment.
+  struct Segment {
+    std::uint32_t base;
+    std::uint32_t mask;
+    std::uint32_t local;
+  };
+  std::unique_ptr<Segment[]> segment_;
   std::unique_ptr<std::uint16_t[]> checksum_;  // per context, from its hash
   std::unique_ptr<HistoryMap[]> maps_;
   int contextCount_ = 0;
   struct PendingFill {
-    std::uint32_t hash;
-    std::uint16_t checksum;
+    int context;
     std::uint8_t byte;
   };
   std::unique_ptr<PendingFill[]> fills_;  // per context at most one, in context order

@@ -21,8 +21,13 @@ static_assert(contextsOfAllMaps() == SmallTableModel::kContexts, "the maps' cont
 
 void SmallTableModel::create(ModelContext& run) {
   run_ = &run;
-  for (int i = 0; i < kMaps; ++i)
-    maps_[i].create(run, run.fixedTableSize(kShapes[i].bytes), kShapes[i].contexts, ChecksumMode::Plain);
+  std::size_t bytes[kMaps];
+  int contexts[kMaps];
+  for (int i = 0; i < kMaps; ++i) {
+    bytes[i] = run.fixedTableSize(kShapes[i].bytes);
+    contexts[i] = kShapes[i].contexts;
+  }
+  map_.create(run, bytes, contexts, kMaps, ChecksumMode::Plain);
   lastSeen_.assign(256, 0);
   pairLastSeen_.assign(run.fixedTableSize(65536 * sizeof(std::uint32_t)) / sizeof(std::uint32_t), 0);
   pairMask_ = static_cast<std::uint32_t>(pairLastSeen_.size() - 1);
@@ -55,12 +60,9 @@ void SmallTableModel::startByte() {
       pair * 8u, c1 << 19, three,                                                                 // map 5
   };
   // clang-format on
-  int next = 0;
-  for (int m = 0; m < kMaps; ++m) {
-    for (int k = 0; k < kShapes[m].contexts; ++k, ++next) {
-      contexts_[next] = values[next];
-      maps_[m].set(values[next]);
-    }
+  for (int i = 0; i < kContexts; ++i) {
+    contexts_[i] = values[i];
+    map_.set(values[i]);
   }
 
   lastSeen_[c1] = position;

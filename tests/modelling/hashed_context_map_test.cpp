@@ -269,5 +269,65 @@ TEST(HashedContextMap, DeferredFillsGiveTheSameInputsAndTable) {
   }
 }
 
+// One map of segments against the separate maps it stands for, driven with
+// the same contexts over text (the random draws shared in the same order).
+TEST(HashedContextMap, SegmentsBehaveAsSeparateMaps) {
+  const std::vector<std::uint8_t> text = test::corpusSlice("classic/calgary/paper1", 4000);
+  const std::size_t bytes[] = {4096, 8192, 64};
+  const int contexts[] = {2, 3, 1};
+  const int segments = 3;
+  for (ChecksumMode mode : {ChecksumMode::Plain, ChecksumMode::Indexed}) {
+    auto contextsOf = [](std::uint32_t history) {
+      std::vector<std::uint32_t> v;
+      for (std::uint32_t k = 0; k < 6; ++k) v.push_back((history & (0xFFFFFFFFu >> (8 * (3 - k % 4)))) + k * 77u);
+      return v;
+    };
+    ModelContext oneRun(1), separateRun(1);
+    HashedContextMap one;
+    one.create(oneRun, bytes, contexts, segments, mode);
+    HashedContextMap separate[segments];
+    for (int s = 0; s < segments; ++s) separate[s].create(separateRun, bytes[s], contexts[s], mode);
+    LogitMixer oneMixer, separateMixer;
+    oneMixer.create(oneRun.meter, 6 * 6, 1, 1, 0);
+    separateMixer.create(separateRun.meter, 6 * 6, 1, 1, 0);
+    EXPECT_EQ(oneRun.meter.total(), separateRun.meter.total());
+    EXPECT_EQ(one.tableBytes(), 4096u + 8192 + 64);
+    std::uint32_t history = 0;
+    for (std::size_t n = 0; n < text.size(); ++n) {
+      for (int i = 7; i >= 0; --i) {
+        const int bit = (text[n] >> i) & 1;
+        for (ModelContext* run : {&oneRun, &separateRun}) run->state.update(bit);
+        oneMixer.update(bit);
+        separateMixer.update(bit);
+        if (oneRun.state.bitPosition == 0) {
+          history = history * 256 + static_cast<std::uint32_t>(oneRun.state.recentBytes[0]);
+          const std::vector<std::uint32_t> v = contextsOf(history);
+          int next = 0;
+          for (int s = 0; s < segments; ++s) {
+            for (int k = 0; k < contexts[s]; ++k, ++next) {
+              one.set(v[static_cast<std::size_t>(next)]);
+              separate[s].set(v[static_cast<std::size_t>(next)]);
+            }
+          }
+        }
+        int known = 0;
+        for (HashedContextMap& map : separate) known += map.mix(separateMixer);
+        ASSERT_EQ(one.mix(oneMixer), known) << "byte " << n;
+        ASSERT_EQ(oneMixer.inputCount(), separateMixer.inputCount());
+        for (int j = 0; j < oneMixer.inputCount(); ++j) {
+          ASSERT_EQ(oneMixer.input(j), separateMixer.input(j)) << "byte " << n << " bit " << 7 - i << " input " << j;
+        }
+        oneMixer.mix(bit);
+        separateMixer.mix(bit);
+      }
+    }
+    std::size_t offset = 0;
+    for (int s = 0; s < segments; ++s) {
+      EXPECT_EQ(std::memcmp(one.table() + offset, separate[s].table(), bytes[s]), 0) << "segment " << s;
+      offset += bytes[s];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lomix

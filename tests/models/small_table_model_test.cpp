@@ -39,12 +39,9 @@ TEST(TextModels, MapsAddTheInputsPerContextTheirCountsAssume) {
   EXPECT_EQ(feeder.word().map().capacity(), WordModel::kContexts);
   EXPECT_EQ(feeder.sparse().map().inputsPerContext(), kIndexedContextInputs);
   EXPECT_EQ(feeder.sparse().map().capacity(), SparseModel::kContexts);
-  int contexts = 0;
-  for (int i = 0; i < SmallTableModel::kMaps; ++i) {
-    EXPECT_EQ(feeder.smallTable().map(i).inputsPerContext(), kPlainContextInputs) << i;
-    contexts += feeder.smallTable().map(i).capacity();
-  }
-  EXPECT_EQ(contexts, SmallTableModel::kContexts);
+  EXPECT_EQ(feeder.smallTable().map().inputsPerContext(), kPlainContextInputs);
+  EXPECT_EQ(feeder.smallTable().map().capacity(), SmallTableModel::kContexts);
+  EXPECT_EQ(feeder.smallTable().map().tableBytes(), 8192u + 16384 + 65536 + 32768 + 131072);
 }
 
 struct ContextCase {
