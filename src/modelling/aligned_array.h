@@ -4,8 +4,10 @@
 // The data always start on a 64-byte boundary (one cache line), and `spare`
 // extra elements may be asked for, readable and writable past the end,
 // zero-filled and not counted. When the meter asks for huge pages, storage of
-// 2 MiB or more is mapped on a 2 MiB boundary and marked for huge pages; if
-// the mapping or the advice fails it is an ordinary allocation. A failed
+// 2 MiB or more that is looked up at random is mapped on a 2 MiB boundary and
+// marked for huge pages; if the mapping or the advice fails it is an ordinary
+// allocation. Storage used in order stays on small pages: it gains nothing
+// from them, and only the pages it touches become resident. A failed
 // allocation throws std::bad_alloc.
 #pragma once
 
@@ -20,6 +22,9 @@
 
 namespace lomix {
 
+// How a table is used, which decides whether huge pages may back it.
+enum class TableAccess { kRandom, kSequential };
+
 template <typename T>
 class AlignedArray {
  public:
@@ -29,7 +34,8 @@ class AlignedArray {
   AlignedArray& operator=(const AlignedArray&) = delete;
 
   // Replaces any earlier storage. n = 0 leaves no storage and a null pointer.
-  void create(MemoryMeter& meter, std::size_t n, std::size_t spare = 0, std::size_t countedPadding = 0) {
+  void create(MemoryMeter& meter, std::size_t n, std::size_t spare = 0, std::size_t countedPadding = 0,
+              TableAccess access = TableAccess::kRandom) {
     release();
     if (n == 0) return;
     const std::int64_t counted = static_cast<std::int64_t>(n * sizeof(T) + countedPadding);
@@ -39,7 +45,7 @@ class AlignedArray {
     constexpr std::size_t kLine = 64;
     if (n + spare > (SIZE_MAX - 2 * kHugePage) / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = (n + spare) * sizeof(T);
-    if (meter.hugePages() && bytes >= kHugePage && mapHuge(bytes)) {
+    if (meter.hugePages() && access == TableAccess::kRandom && bytes >= kHugePage && mapHuge(bytes)) {
       size_ = n;
       return;
     }

@@ -13,7 +13,7 @@ namespace lomix {
 class HistoryBuffer {
  public:
   void create(MemoryMeter& meter, std::size_t size) {
-    bytes_.create(meter, size);
+    bytes_.create(meter, size, 0, 0, TableAccess::kSequential);
     mask_ = static_cast<std::uint32_t>(size - 1);
   }
   std::uint32_t size() const { return mask_ + 1; }

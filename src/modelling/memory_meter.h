@@ -2,9 +2,9 @@
 // largest total seen (printed as the statistics line's "Kb"). The counters are
 // 64-bit because the tables of the highest levels pass 2^31 bytes together.
 // It also carries the run's choice of backing for large tables: with huge
-// pages, tables of 2 MiB or more ask the kernel for 2 MiB pages (fewer TLB
-// misses on random lookups; the whole table becomes resident early). The
-// counted bytes never depend on that choice.
+// pages, tables of 2 MiB or more that are looked up at random ask the kernel
+// for 2 MiB pages (fewer TLB misses; the whole table becomes resident early).
+// The counted bytes never depend on that choice.
 #pragma once
 
 #include <cstdint>

@@ -163,20 +163,23 @@ TEST(MemoryMeter, ArraysAreZeroedAlignedAndTheSpareIsUsable) {
 }
 
 TEST(MemoryMeter, HugePageBackingKeepsTheCountAndTheContract) {
-  // Below 2 MiB, or without the meter's permission, the storage is ordinary;
-  // at 2 MiB and more it is on a huge-page boundary unless the system refused.
+  // Below 2 MiB, without the meter's permission, or for storage used in
+  // order, the storage is ordinary; at 2 MiB and more it is on a huge-page
+  // boundary unless the system refused.
   const struct {
     bool allowed;
     std::size_t n;
+    TableAccess access;
     bool mayBeHuge;
-  } cases[] = {{true, (std::size_t{2} << 20) + 100, true},
-               {true, (std::size_t{2} << 20) - 200, false},
-               {false, (std::size_t{2} << 20) + 100, false}};
+  } cases[] = {{true, (std::size_t{2} << 20) + 100, TableAccess::kRandom, true},
+               {true, (std::size_t{2} << 20) - 200, TableAccess::kRandom, false},
+               {false, (std::size_t{2} << 20) + 100, TableAccess::kRandom, false},
+               {true, (std::size_t{8} << 20), TableAccess::kSequential, false}};
   for (const auto& c : cases) {
     MemoryMeter meter;
     meter.setHugePages(c.allowed);
     AlignedArray<std::uint8_t> a;
-    a.create(meter, c.n, 24, 64);
+    a.create(meter, c.n, 24, 64, c.access);
     EXPECT_EQ(meter.total(), static_cast<std::int64_t>(c.n) + 64) << c.n;
     if (!c.mayBeHuge) {
       EXPECT_FALSE(a.onHugePages()) << c.n;
