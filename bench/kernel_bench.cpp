@@ -21,6 +21,7 @@ int main() {
   for (int i = 0; i < n; ++i) x[i] = static_cast<std::int16_t>(static_cast<int>(rng() % 4095) - 2047);
   std::vector<const MixerKernels*> variants = {&scalarMixerKernels(), &sse2MixerKernels()};
   if (avx2MixerKernels() != nullptr) variants.push_back(avx2MixerKernels());
+  if (avx512MixerKernels() != nullptr) variants.push_back(avx512MixerKernels());
   std::int16_t* rows[k];
   for (int r = 0; r < k; ++r) rows[r] = w.data() + r * n;
   int errs[k] = {700, -900, 1200, -300, 50, -2000};

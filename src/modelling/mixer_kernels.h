@@ -1,7 +1,7 @@
 // The mixer's two vector kernels over rows of 16-bit values whose length is a
 // multiple of 8 (a shorter n is rounded up: the rows are padded). Scalar
-// reference, SSE2 and AVX2 variants give identical integers; the fastest the
-// CPU supports is chosen once per process.
+// reference, SSE2, AVX2 and AVX-512 variants give identical integers; the
+// widest the CPU supports is chosen once per process.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,9 @@ const MixerKernels& scalarMixerKernels();
 const MixerKernels& sse2MixerKernels();
 // Null when the CPU lacks AVX2.
 const MixerKernels* avx2MixerKernels();
-// The variant used by the mixer: AVX2 if present, else SSE2.
+// Null when the CPU lacks AVX-512 F and BW.
+const MixerKernels* avx512MixerKernels();
+// The variant used by the mixer: the widest the CPU has (AVX-512, AVX2, SSE2).
 const MixerKernels& bestMixerKernels();
 
 inline int dotProduct(const std::int16_t* x, const std::int16_t* w, int n) {

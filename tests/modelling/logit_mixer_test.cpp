@@ -15,6 +15,7 @@ namespace {
 std::vector<const MixerKernels*> variants() {
   std::vector<const MixerKernels*> v = {&scalarMixerKernels(), &sse2MixerKernels()};
   if (avx2MixerKernels() != nullptr) v.push_back(avx2MixerKernels());
+  if (avx512MixerKernels() != nullptr) v.push_back(avx512MixerKernels());
   return v;
 }
 
