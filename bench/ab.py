@@ -13,7 +13,11 @@ pairs taken seconds apart see nearly the same drift, so the median ratio is
 steady where single timings are not (about +-1% here). The outputs of A and
 B are compared every round: a speed change must not change a coded byte.
 With --extract (lomix binaries) the timed runs are the extractions of an
-archive made once by A.
+archive made once by A. With --idle S every run waits S seconds first: on a VM
+that hands free memory back to its host, that is long enough for the memory
+the last run freed to go back, so each run starts on cold memory as a single
+run by a user does (without it, a build on huge pages that follows itself
+reuses the pages it just freed and pays far less system time).
 """
 import argparse
 import os
@@ -22,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def same_coding(a_path, b_path):
@@ -80,6 +85,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--level", type=int, default=4)
     parser.add_argument("--extract", action="store_true", help="time extraction (lomix binaries)")
+    parser.add_argument("--idle", type=float, default=0.0, help="seconds to wait before every timed run")
     parser.add_argument("a")
     parser.add_argument("b")
     parser.add_argument("file")
@@ -93,14 +99,18 @@ def main():
             maker = Runner(args.a, args.level, args.file, scratch, "make", False)
             maker.run()
             reference = maker.out
+        def timed(runner):
+            time.sleep(args.idle)
+            return runner.run(reference)
+
         ratios, times_a, times_b = [], [], []
         for r in range(args.rounds):
             if r % 2 == 0:
-                ta, sa = a.run(reference)
-                tb, sb = b.run(reference)
+                ta, sa = timed(a)
+                tb, sb = timed(b)
             else:
-                tb, sb = b.run(reference)
-                ta, sa = a.run(reference)
+                tb, sb = timed(b)
+                ta, sa = timed(a)
             if not same_coding(a.out, b.out):
                 sys.exit(f"round {r + 1}: the outputs of A and B differ")
             times_a.append(ta)
