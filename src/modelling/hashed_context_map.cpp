@@ -31,7 +31,6 @@ void HashedContextMap::create(ModelContext& run, const std::size_t* tableBytes, 
   }
   contexts_ = c;
   buckets_.create(run.meter, buckets, 0, 64 * static_cast<std::size_t>(segments));
-  bucketCount_ = buckets;
   bucketMask_ = static_cast<std::uint32_t>(tableBytes[0] / 64 - 1);
   const std::size_t n = static_cast<std::size_t>(c);
   context_.create(run.meter, n);

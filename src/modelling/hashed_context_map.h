@@ -68,7 +68,7 @@ class HashedContextMap {
   // Inspection for tests: the table bytes and the per-context locations.
   // Inspection first completes any pre-fill mix has deferred (see below).
   std::uint8_t* table();
-  std::size_t tableBytes() const { return bucketCount_ * 64; }  // of all segments
+  std::size_t tableBytes() const { return buckets_.size() * 64; }  // of all segments
   std::uint32_t contextHash(int i) const { return context_[i].hash; }
   std::uint32_t historyLocation(int i) const { return context_[i].history; }
   std::uint32_t slotLocation(int i) const { return context_[i].slot; }
@@ -125,7 +125,6 @@ class HashedContextMap {
   ChecksumMode mode_ = ChecksumMode::Indexed;
   bool segmented_ = false;      // mixed with each context's segment (plain maps, or several tables)
   std::uint32_t bucketMask_ = 0;  // of the first (in an unsegmented map the only) table
-  std::size_t bucketCount_ = 0;
   AlignedArray<Bucket> buckets_;
   // One context's locations and hash side by side (16 bytes, counted as the
   // four per-context arrays of 4 bytes they stand for).
